@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/segmentsurface.h"
+
+#include <QImage>
+
+#include <functional>
+
+namespace kortiva::platform {
+
+// The off-screen image of a picture box: white background, at most one picture at the
+// top-left corner, and every segment drawn since the last reset. A picture box repaints
+// from it and never draws anything itself.
+class PersistentImage final : public SegmentSurface {
+public:
+    PersistentImage(int width, int height);
+
+    // The picture becomes the image's picture (a null image is no picture); the image is
+    // reset to the background with that picture on it.
+    void SetPicture(const QImage& picture);
+    // Erases every segment: background with the current picture, if any.
+    void ClearDrawing();
+    // Draws black, one pixel wide, clipped to the image; any finite or infinite end points
+    // are accepted.
+    void DrawSegment(float x1, float y1, float x2, float y2) override;
+
+    const QImage& Image() const noexcept { return mImage; }
+    bool HasPicture() const noexcept { return !mPicture.isNull(); }
+
+    // Called when the image changes after it was last marked as shown, so that a view can
+    // schedule one repaint for a whole burst of drawing.
+    void SetChangeListener(std::function<void()> listener);
+    void MarkShown() noexcept { mChangedSinceShown = false; }
+
+private:
+    void Reset();
+    void NoteChange();
+
+    QImage mImage;
+    QImage mPicture;
+    std::function<void()> mChangeListener;
+    bool mChangedSinceShown = false;
+};
+
+} // namespace kortiva::platform
