@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kortiva::Module1 {
+
+// Leaves the main window's canvas white: no picture, no drawing.
+void ClearCanvas();
+
+} // namespace kortiva::Module1

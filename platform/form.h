@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QMargins>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace kortiva::platform {
+
+class FormEvents;
+
+enum class MousePointer { Default, Hourglass };
+
+// A top-level window of the program with the classic form events:
+// Load once before it is first shown, Activate when the focus passes to it from another window
+// of the program (never on a return from another application), Resize on its first showing and
+// on every change of size or state, Unload when it is being closed. Closing it discards it; the
+// FormSlot that holds it makes a new one on the next request.
+class Form {
+public:
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    QWidget& Window() const noexcept { return *mWindow; }
+
+    // Shown modeless, with no owner, as the program's active window.
+    void Show();
+    // Hiding a hidden form changes nothing.
+    void Hide();
+    bool Discarded() const noexcept { return mDiscarded; }
+
+    // Geometry in twips (1440 per inch of the screen's logical resolution).
+    double Width() const;  // outer, frame and title bar included
+    double Height() const; // outer
+    double Top() const;
+    double Left() const;
+    void SetTop(float twips);
+    void SetLeft(float twips);
+
+    void SetMousePointer(MousePointer pointer);
+
+protected:
+    // Takes ownership of the window.
+    explicit Form(QWidget* window);
+
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Resize() {}
+    virtual void Form_Unload() {}
+
+private:
+    friend class FormEvents;
+    friend class FormSlot;
+    friend class Program;
+
+    void Load();
+    QMargins FrameMargins() const;
+
+    std::unique_ptr<QWidget> mWindow;
+    std::unique_ptr<FormEvents> mEvents;
+    unsigned long mSerial;
+    bool mShownOnce = false;
+    bool mDiscarded = false;
+};
+
+// The one instance of a form: created and loaded by the first request that needs it, and again
+// by the first request after the user closed it.
+class FormSlot {
+public:
+    using Factory = std::function<std::unique_ptr<Form>()>;
+
+    explicit FormSlot(Factory create);
+    ~FormSlot();
+    FormSlot(const FormSlot&) = delete;
+    FormSlot& operator=(const FormSlot&) = delete;
+
+    Form& Get();
+    // Null when the form does not exist (never created, or discarded).
+    Form* Loaded();
+    void Show() { Get().Show(); }
+    void Hide() { Get().Hide(); }
+
+private:
+    Factory mCreate;
+    std::unique_ptr<Form> mForm;
+};
+
+template <class F>
+class FormSlotOf : public FormSlot {
+public:
+    explicit FormSlotOf(std::function<std::unique_ptr<F>()> create = [] { return std::make_unique<F>(); })
+        : FormSlot([create] { return std::unique_ptr<Form>(create()); }) {}
+
+    F& Get() { return static_cast<F&>(FormSlot::Get()); }
+    F* Loaded() { return static_cast<F*>(FormSlot::Loaded()); }
+};
+
+// Twips per logical pixel of the primary screen.
+double TwipsPerPixelX();
+double TwipsPerPixelY();
+double ScreenWidth();  // twips
+double ScreenHeight(); // twips
+
+// Places a child control by a position and size given in twips.
+void PlaceInTwips(QWidget& control, int left, int top, int width, int height);
+
+} // namespace kortiva::platform

@@ -1,0 +1,28 @@
+#include "platform/picturebox.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace kortiva::platform {
+
+PictureBox::PictureBox(QWidget* parent, int width, int height)
+    : QFrame(parent), mImage(width - 2 * kBorder, height - 2 * kBorder) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(kBorder);
+    setAttribute(Qt::WA_StaticContents);
+    setGeometry(0, 0, width, height);
+    // One repaint request for a whole burst of drawing; the screen catches up when the
+    // event loop next runs.
+    mImage.SetChangeListener([this] { update(contentsRect()); });
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    const QRect exposed = event->rect() & area;
+    painter.drawImage(exposed.topLeft(), mImage.Image(), exposed.translated(-area.topLeft()));
+    mImage.MarkShown();
+}
+
+} // namespace kortiva::platform

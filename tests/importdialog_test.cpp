@@ -1,0 +1,239 @@
+#include "programfixture.h"
+
+#include "app/clearcanvas.h"
+#include "import/modulevariables.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace kortiva::testing {
+namespace {
+
+class ImportDialogTest : public ProgramFixture {
+protected:
+    ImportDialogTest() {
+        WriteWorkFile("B.TXT", "0,0,MMMMMM\n");
+        WriteWorkFile("a.txt", "2,1,MF-MF-\n");
+        WriteWorkFile("notes.dat", "");
+        QDir(WorkPath()).mkdir("sub.TXT");
+        QDir(WorkPath()).mkdir("other");
+        Start();
+    }
+
+    QStringList ListedFiles() {
+        QStringList names;
+        for (int row = 0; row < Dialog().File1->count(); ++row)
+            names.append(Dialog().File1->item(row)->text());
+        return names;
+    }
+
+    void ClickFile(const QString& name) {
+        const auto items = Dialog().File1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        const QPoint centre = Dialog().File1->visualItemRect(items[0]).center();
+        QTest::mouseClick(Dialog().File1->viewport(), Qt::LeftButton, {}, centre);
+    }
+
+    bool CanvasIsWhite() {
+        const QImage& image = Main().Picture1->Persistent().Image();
+        QImage white(image.size(), image.format());
+        white.fill(Qt::white);
+        return image == white;
+    }
+};
+
+TEST_F(ImportDialogTest, StartsAtTheCurrentDirectoryWithItsPileFiles) {
+    OpenDialog();
+    EXPECT_EQ(Dialog().Label4->text(), WorkPath());
+    EXPECT_EQ(Dialog().Dir1->Path(), WorkPath());
+    EXPECT_EQ(Dialog().File1->Path(), WorkPath());
+    EXPECT_EQ(ListedFiles(), (QStringList{"a.txt", "B.TXT"}))
+        << "regular files only, matched regardless of case, sorted";
+    EXPECT_EQ(Dialog().Text1->text(), "*.TXT");
+    EXPECT_TRUE(WorkPath().startsWith(Dialog().Drive1->Drive()));
+}
+
+TEST_F(ImportDialogTest, ControlsAreWhereTheLayoutPutsThem) {
+    Import& dialog = Dialog();
+    EXPECT_EQ(dialog.Window().windowTitle(), "Velmora Pile Import [*.TXT]");
+    EXPECT_EQ(dialog.Command1->text(), "OK");
+    EXPECT_TRUE(dialog.Command1->isDefault());
+    EXPECT_TRUE(dialog.Command1->font().bold());
+    EXPECT_EQ(dialog.Command2->text(), "Annulla");
+    EXPECT_EQ(dialog.Label1->text(), "Nome file:");
+    EXPECT_EQ(dialog.Label2->text(), "Directory:");
+    EXPECT_EQ(dialog.Label3->text(), "Unità:");
+
+    // The drive list has the focus first; Tab goes on to File1, Dir1, Command1, Command2, Text1.
+    OpenDialog();
+    const std::vector<QWidget*> order{dialog.Drive1,   dialog.File1,    dialog.Dir1,
+                                      dialog.Command1, dialog.Command2, dialog.Text1,
+                                      dialog.Drive1};
+    for (QWidget* expected : order) {
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+
+    const double x = platform::TwipsPerPixelX();
+    EXPECT_NEAR(dialog.Window().width() * x, 6585, x);
+    EXPECT_NEAR(dialog.Dir1->x() * x, 2160, x);
+    EXPECT_NEAR(dialog.File1->height() * platform::TwipsPerPixelY(), 2235,
+                platform::TwipsPerPixelY());
+}
+
+TEST_F(ImportDialogTest, OpeningADirectoryUpdatesPathAndFilesButNotTheName) {
+    OpenDialog();
+    Dialog().Text1->setText("kept.TXT");
+    WriteWorkFile("other/C.TXT", "");
+    const auto items = Dialog().Dir1->findItems("other", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    Dialog().Dir1->setCurrentItem(items[0]);
+    QTest::keyClick(Dialog().Dir1, Qt::Key_Return);
+
+    EXPECT_TRUE(Dialog().Window().isVisible()) << "Enter in the directory list is no OK";
+    EXPECT_EQ(Dialog().Dir1->Path(), WorkFile("other"));
+    EXPECT_EQ(Dialog().Label4->text(), WorkFile("other"));
+    EXPECT_EQ(ListedFiles(), QStringList{"C.TXT"});
+    EXPECT_EQ(Dialog().Text1->text(), "kept.TXT");
+}
+
+TEST_F(ImportDialogTest, ClickOnAFileCopiesItsBareName) {
+    OpenDialog();
+    ClickFile("B.TXT");
+    EXPECT_EQ(Dialog().Text1->text(), "B.TXT");
+    // A press on the file already selected copies it again.
+    Dialog().Text1->setText("edited");
+    ClickFile("B.TXT");
+    EXPECT_EQ(Dialog().Text1->text(), "B.TXT");
+}
+
+TEST_F(ImportDialogTest, DriveThatCannotBeEnteredGivesOneBeepAndOneError) {
+    OpenDialog();
+    Dialog().Text1->setText("name.TXT");
+    const QString directory = Dialog().Dir1->Path();
+    Dialog().Drive1->addItem("/no-such-mount", "/no-such-mount");
+    Dialog().Drive1->setCurrentIndex(Dialog().Drive1->count() - 1);
+
+    EXPECT_EQ(notifier.beeps, 1);
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_EQ(notifier.messages[0].text, "ERROR");
+    EXPECT_EQ(notifier.messages[0].buttonsAndIcon, platform::MsgBoxStop);
+    EXPECT_EQ(Dialog().Drive1->Drive(), "/no-such-mount");
+    EXPECT_EQ(Dialog().Dir1->Path(), directory);
+    EXPECT_EQ(Dialog().Label4->text(), directory);
+    EXPECT_EQ(Dialog().File1->Path(), directory);
+    EXPECT_EQ(Dialog().Text1->text(), "name.TXT");
+}
+
+TEST_F(ImportDialogTest, ChoosingAReadyDriveMovesTheListsQuietly) {
+    OpenDialog();
+    Dialog().Drive1->addItem(WorkFile("other"), WorkFile("other"));
+    Dialog().Drive1->setCurrentIndex(Dialog().Drive1->count() - 1);
+    EXPECT_EQ(Dialog().Dir1->Path(), WorkFile("other"));
+    EXPECT_EQ(Dialog().Label4->text(), WorkFile("other"));
+    EXPECT_EQ(Dialog().File1->Path(), WorkFile("other"));
+    EXPECT_EQ(notifier.beeps, 0);
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(ImportDialogTest, AnnullaHidesAndKeepsEverything) {
+    OpenDialog();
+    Dialog().Dir1->SetPath(WorkFile("other"));
+    Dialog().Text1->setText("name.TXT");
+    Dialog().Window().move(Dialog().Window().pos() + QPoint(37, 23));
+    const QPoint moved = Dialog().Window().pos();
+    Module1::ClearCanvas();
+
+    Dialog().Command2->click();
+    Settle();
+    EXPECT_FALSE(Dialog().Window().isVisible());
+    EXPECT_TRUE(CanvasIsWhite()) << "the canvas stays as it was";
+
+    OpenDialog();
+    EXPECT_EQ(Dialog().Dir1->Path(), WorkFile("other"));
+    EXPECT_EQ(Dialog().Label4->text(), WorkFile("other"));
+    EXPECT_EQ(Dialog().Text1->text(), "name.TXT");
+    EXPECT_EQ(Dialog().Window().pos(), moved);
+}
+
+TEST_F(ImportDialogTest, CloseBoxDiscardsTheDialogAndOpenGivesAFreshOne) {
+    OpenDialog();
+    const QPoint centred = Dialog().Window().pos();
+    Dialog().Dir1->SetPath(WorkFile("other"));
+    Dialog().Text1->setText("name.TXT");
+    Dialog().Window().move(centred + QPoint(50, 50));
+
+    Dialog().Window().close();
+    Settle();
+    OpenDialog();
+    EXPECT_TRUE(Dialog().Window().isVisible());
+    EXPECT_EQ(Dialog().Window().pos(), centred);
+    EXPECT_EQ(Dialog().Dir1->Path(), WorkPath());
+    EXPECT_EQ(Dialog().Label4->text(), WorkPath());
+    EXPECT_EQ(Dialog().Text1->text(), "*.TXT");
+    EXPECT_TRUE(Dialog().PileFilePath.isEmpty());
+}
+
+TEST_F(ImportDialogTest, EscDoesNothingAndEnterPressesOk) {
+    OpenDialog();
+    QTest::keyClick(&Dialog().Window(), Qt::Key_Escape);
+    Settle();
+    EXPECT_TRUE(Dialog().Window().isVisible());
+
+    // Enter with "*.TXT" still in the name box: the run fails.
+    QTest::keyClick(Dialog().Drive1, Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(Dialog().Window().isVisible());
+    EXPECT_TRUE(CanvasIsWhite());
+    EXPECT_EQ(notifier.beeps, 1);
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_EQ(notifier.messages[0].text, "INPUT FILE ERROR");
+    EXPECT_EQ(notifier.messages[0].buttonsAndIcon, platform::MsgBoxOkOnly);
+    EXPECT_EQ(notifier.messages[0].caption, "Kortiva");
+    EXPECT_EQ(Dialog().PileFilePath, WorkPath() + "/*.TXT");
+
+    OpenDialog();
+    EXPECT_EQ(Dialog().Dir1->Path(), WorkPath());
+    EXPECT_EQ(Dialog().Text1->text(), "*.TXT");
+}
+
+TEST_F(ImportDialogTest, DoubleClickOnAFileImportsIt) {
+    OpenDialog();
+    const auto items = Dialog().File1->findItems("a.txt", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    const QPoint centre = Dialog().File1->visualItemRect(items[0]).center();
+    QTest::mouseClick(Dialog().File1->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(Dialog().File1->viewport(), Qt::LeftButton, {}, centre);
+    Settle();
+
+    EXPECT_EQ(Dialog().Text1->text(), "a.txt");
+    EXPECT_FALSE(Dialog().Window().isVisible());
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_EQ(Module1::TileCol, 2);
+    EXPECT_EQ(Module1::TileRow, 1);
+    EXPECT_FALSE(CanvasIsWhite());
+    // The tile centred at (84, 80): its upper-left edge starts at the top vertex (84, 60).
+    const QImage& canvas = Main().Picture1->Persistent().Image();
+    EXPECT_EQ(canvas.pixel(84, 60), qRgb(0, 0, 0));
+}
+
+TEST_F(ImportDialogTest, ImportOfSomethingThatIsNoFileFailsAtOnce) {
+    ASSERT_EQ(mkfifo(WorkFile("PIPE.TXT").toLocal8Bit().constData(), 0600), 0);
+    for (const QString& name : {QString("PIPE.TXT"), QString("sub.TXT"), QString("missing.TXT")}) {
+        OpenDialog();
+        Dialog().Text1->setText(name);
+        Dialog().Command1->click();
+        Settle();
+        EXPECT_FALSE(Dialog().Window().isVisible()) << name.toStdString();
+    }
+    EXPECT_EQ(notifier.beeps, 3);
+    EXPECT_EQ(notifier.messages.size(), 3u);
+}
+
+} // namespace
+} // namespace kortiva::testing

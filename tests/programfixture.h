@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/form1.h"
+#include "import/import.h"
+#include "platform/program.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kortiva::testing {
+
+struct Message {
+    QString text;
+    int buttonsAndIcon;
+    QString caption;
+};
+
+// Records what the program tells the user, in place of real beeps and modal boxes.
+class RecordingNotifier final : public platform::UserNotifier {
+public:
+    void Beep() override { ++beeps; }
+    void ShowMessage(const QString& text, int buttonsAndIcon, const QString& caption) override {
+        messages.push_back({text, buttonsAndIcon, caption});
+    }
+
+    int beeps = 0;
+    std::vector<Message> messages;
+};
+
+// The whole program, wired as main() wires it, started in a fresh working folder that holds the
+// help picture and whatever pile files a test writes there.
+class ProgramFixture : public ::testing::Test {
+protected:
+    ProgramFixture() {
+        mPreviousDirectory = QDir::currentPath();
+        QFile::copy(QStringLiteral(KORTIVA_ASSETS "/") + kHelpPictureFile,
+                    mWorkDir.filePath(kHelpPictureFile));
+        QDir::setCurrent(mWorkDir.path());
+        program.SetNotifier(&notifier);
+    }
+
+    ~ProgramFixture() override { QDir::setCurrent(mPreviousDirectory); }
+
+    void Start() {
+        form1.Show();
+        Settle();
+    }
+
+    // Lets the window system deliver what it queued (activation above all).
+    static void Settle() {
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+    }
+
+    QString WorkPath() const { return mWorkDir.path(); }
+    QString WorkFile(const QString& name) const { return mWorkDir.filePath(name); }
+    void WriteWorkFile(const QString& name, const QByteArray& bytes) const {
+        QFile file(WorkFile(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    Form1& Main() { return form1.Get(); }
+    Import& Dialog() { return import.Get(); }
+
+    void OpenDialog() {
+        Main().apri->trigger();
+        Settle();
+    }
+
+    platform::Program program;
+    RecordingNotifier notifier;
+    platform::FormSlotOf<Import> import;
+    platform::FormSlotOf<Form1> form1{[this] { return std::make_unique<Form1>(import); }};
+
+private:
+    QTemporaryDir mWorkDir;
+    QString mPreviousDirectory;
+};
+
+} // namespace kortiva::testing
