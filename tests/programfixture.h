@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -52,10 +54,15 @@ protected:
         Settle();
     }
 
-    // Lets the window system deliver what it queued (activation above all).
+    // Lets the window system deliver what it queued (activation above all). The offscreen
+    // platform queues its events at once; a real X server answers a little later.
     static void Settle() {
-        for (int round = 0; round < 5; ++round)
+        const bool offscreen = QGuiApplication::platformName() == "offscreen";
+        for (int round = 0; round < 5; ++round) {
             QCoreApplication::processEvents();
+            if (!offscreen)
+                QTest::qWait(10);
+        }
     }
 
     QString WorkPath() const { return mWorkDir.path(); }
