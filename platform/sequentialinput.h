@@ -28,6 +28,7 @@ public:
     // True when no further field stands before the end of the text.
     bool AtEnd();
     // Both throw InputError and leave the target unchanged when the field cannot be delivered.
+    // A malformed field is passed over, so a further read would take the next one.
     void Read(std::int16_t& value);
     void Read(std::u32string& text);
 
@@ -36,8 +37,10 @@ private:
     std::unique_ptr<State> mState;
 };
 
-// Files opened by number for sequential reading, as the import run uses them.
-// Only regular files open; anything else (a folder, a pipe, a device) is an InputError.
+// Files opened by number (1 to 255) for sequential reading, as the import run uses them, from one
+// thread. Only regular files open; anything else (a folder, a pipe, a device) is an InputError, as
+// is opening a number already open or using one that is not. Closing a number not open does
+// nothing.
 void OpenForInput(const QString& path, int fileNumber);
 bool AtEndOfFile(int fileNumber);
 void InputField(int fileNumber, std::int16_t& value);

@@ -1,0 +1,250 @@
+#include "platform/sequentialinput.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace kortiva::platform {
+namespace {
+
+// Printable ASCII as it is, anything else as its code point, so that decoding is checked exactly.
+std::string Show(const std::u32string& text) {
+    std::string shown = "[";
+    for (const char32_t character : text) {
+        if (character >= 0x20 && character < 0x7F) {
+            shown += static_cast<char>(character);
+        } else {
+            char code[16];
+            std::snprintf(code, sizeof code, "<%04X>", static_cast<unsigned>(character));
+            shown += code;
+        }
+    }
+    return shown + "]";
+}
+
+constexpr std::int16_t kUntouchedNumber = 777;
+const std::u32string kUntouchedText = U"untouched";
+
+// Performs `steps` ('n' reads a number, 't' a text, 'e' asks AtEnd) and lists what each gave; a
+// failure shows its message, and "changed" if it touched its target. AtEnd closes the list.
+std::vector<std::string> Transcript(FieldReader& reader, std::string_view steps) {
+    std::vector<std::string> shown;
+    for (const char step : steps) {
+        if (step == 'e') {
+            shown.push_back(reader.AtEnd() ? "end" : "more");
+            continue;
+        }
+        std::int16_t number = kUntouchedNumber;
+        std::u32string text = kUntouchedText;
+        try {
+            if (step == 'n') {
+                reader.Read(number);
+                shown.push_back(std::to_string(number));
+            } else {
+                reader.Read(text);
+                shown.push_back(Show(text));
+            }
+        } catch (const InputError& error) {
+            const bool untouched = number == kUntouchedNumber && text == kUntouchedText;
+            shown.push_back((untouched ? "fail: " : "changed: ") + std::string(error.what()));
+        }
+    }
+    shown.push_back(reader.AtEnd() ? "end" : "more");
+    return shown;
+}
+
+// Hands out one byte per request, so that every rule also meets a refill at every position.
+class OneByteAtATime : public std::stringbuf {
+public:
+    using std::stringbuf::stringbuf;
+
+protected:
+    std::streamsize xsgetn(char* target, std::streamsize count) override {
+        return std::stringbuf::xsgetn(target, std::min<std::streamsize>(count, 1));
+    }
+};
+
+struct ReaderCase {
+    const char* name;
+    std::string input;
+    std::string_view steps;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const ReaderCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const std::string kNoField = "fail: no field before the end of the text";
+const std::string kNotANumber = "fail: not a whole number";
+const std::string kOutOfRange = "fail: number out of range";
+
+// clang-format off
+const ReaderCase kReaderCases[] = {
+    {"LineEndLf",               "1,2,ab\n3,4,cd\n",             "nntnnt", {"1", "2", "[ab]", "3", "4", "[cd]", "end"}},
+    {"LineEndCrLf",             "1,2,ab\r\n3,4,cd\r\n",         "nntnnt", {"1", "2", "[ab]", "3", "4", "[cd]", "end"}},
+    {"LineEndCr",               "1,2,ab\r3,4,cd\r",             "nntnnt", {"1", "2", "[ab]", "3", "4", "[cd]", "end"}},
+    {"LineEndEndsFieldOnly",    "1,2\nx",                       "nnt",    {"1", "2", "[x]", "end"}},
+    {"ByteOrderMark",           "\xEF\xBB\xBF" "5,x",           "nt",     {"5", "[x]", "end"}},
+    {"LaterByteOrderMark",      "x,\xEF\xBB\xBF" "y",           "tt",     {"[x]", "[<FEFF>y]", "end"}},
+    {"BlanksAroundUnquoted",    " \t7 , 8\t,  a \t b \t\r\n",   "nnt",    {"7", "8", "[a <0009> b]", "end"}},
+    {"QuotedComma",             "\"a,b\",c",                    "tt",     {"[a,b]", "[c]", "end"}},
+    {"QuotedLineEnds",          "\"a\r\nb\rc\nd\",e",           "tt",     {"[a<000D><000A>b<000D>c<000A>d]", "[e]", "end"}},
+    {"DoubledQuote",            "\"say \"\"hi\"\"\",\"\"\"\"",  "tt",     {"[say \"hi\"]", "[\"]", "end"}},
+    {"EmptyQuoted",             "\"\",x",                       "tt",     {"[]", "[x]", "end"}},
+    {"BlanksInsideQuotesKept",  " \t\" a \" \t,x",              "tt",     {"[ a ]", "[x]", "end"}},
+    {"TextAfterClosingQuote",   "\"ab\"c,d",                    "tt",     {"fail: text after the closing quote", "[d]", "end"}},
+    {"UnclosedQuote",           "\"ab,cd\n",                    "t",      {"fail: quoted text is not closed", "end"}},
+    {"QuoteInsideUnquoted",     "a\"b\",c",                     "tt",     {"[a\"b\"]", "[c]", "end"}},
+    {"TrailingLineEnds",        "1,2,x\n\r\n\r\r\n",            "nnt",    {"1", "2", "[x]", "end"}},
+    {"TrailingBlankLines",      "1,2,x\n  \n\t\r\n ",           "nnt",    {"1", "2", "[x]", "end"}},
+    {"BlankLinesBetween",       "\n \r\n1,2,x\n\n \t\n3,4,y",   "nntnnt", {"1", "2", "[x]", "3", "4", "[y]", "end"}},
+    {"EmptyText",               "",                             "et",     {"end", kNoField, "end"}},
+    {"OnlyBlankLines",          " \r\n\t\n",                    "n",      {kNoField, "end"}},
+    {"CommaAtEndOfLine",        "1,2,\n3,4,x",                  "nntnnt", {"1", "2", "[]", "3", "4", "[x]", "end"}},
+    {"CommaAtEndOfText",        "1,2, \t",                      "nnt",    {"1", "2", "[]", "end"}},
+    {"CommaPromisesField",      "x,",                           "etet",   {"more", "[x]", "more", "[]", "end"}},
+    {"MissingLastField",        "1,2",                          "nnt",    {"1", "2", kNoField, "end"}},
+    {"MissingFieldThenBlanks",  "1,2\n\n",                      "nnt",    {"1", "2", kNoField, "end"}},
+    {"NumberLimits",            "-32768,32767,+5,0007,-0",      "nnnnn",  {"-32768", "32767", "5", "7", "0", "end"}},
+    {"NumberOutOfRange",        "-32769,32768,99999999999999999999", "nnn", {kOutOfRange, kOutOfRange, kOutOfRange, "end"}},
+    {"NotANumber",              ",2.5,1e3,0x10,12a,-,+, + 5,1 2,\xD9\xA3", "nnnnnnnnnn",
+                                {kNotANumber, kNotANumber, kNotANumber, kNotANumber, kNotANumber,
+                                 kNotANumber, kNotANumber, kNotANumber, kNotANumber, kNotANumber, "end"}},
+    {"QuotedNumber",            "\"12\",\" 3\"",                "nn",     {"12", kNotANumber, "end"}},
+    {"Utf8MultiByte",           "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "t", {"[caf<00E9> <20AC> <1F600>]", "end"}},
+    {"Cp1252Fallback",          "\x80\x9F\x81\x8D\x8F\x90\x9D,caf\xE9,\xFF", "ttt",
+                                {"[<20AC><0178><0081><008D><008F><0090><009D>]", "[caf<00E9>]", "[<00FF>]", "end"}},
+    {"Utf8Overlong",            "\xC0\xAF,\xE0\x80\xAF,\xF0\x80\x80\x80", "ttt",
+                                {"[<00C0><00AF>]", "[<00E0><20AC><00AF>]", "[<00F0><20AC><20AC><20AC>]", "end"}},
+    {"Utf8Surrogate",           "\xED\xA0\x80",                 "t",      {"[<00ED><00A0><20AC>]", "end"}},
+    {"Utf8BeyondUnicode",       "\xF4\x90\x80\x80,\xF5\x80",    "tt",     {"[<00F4><0090><20AC><20AC>]", "[<00F5><20AC>]", "end"}},
+    {"Utf8Truncated",           "\xE2\x82,\xC3(,\xF0\x9F\x98",  "ttt",
+                                {"[<00E2><201A>]", "[<00C3>(]", "[<00F0><0178><02DC>]", "end"}},
+};
+// clang-format on
+
+class FieldReaderTest : public ::testing::TestWithParam<std::tuple<ReaderCase, bool>> {};
+
+TEST_P(FieldReaderTest, FollowsTheRule) {
+    const auto& [row, byteByByte] = GetParam();
+    std::unique_ptr<std::streambuf> bytes;
+    if (byteByByte)
+        bytes = std::make_unique<OneByteAtATime>(row.input);
+    else
+        bytes = std::make_unique<std::stringbuf>(row.input);
+    FieldReader reader(std::move(bytes));
+    EXPECT_EQ(Transcript(reader, row.steps), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, FieldReaderTest,
+                         ::testing::Combine(::testing::ValuesIn(kReaderCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_ByteByByte" : "_Whole");
+                         });
+
+// Each byte from 0x80 up, standing alone, reads as the character the system's converter gives for
+// it in Windows-1252; the five bytes that code page leaves undefined stand for themselves.
+TEST(FieldReaderDecodingTest, LoneHighBytesReadAsWindows1252) {
+    const iconv_t toUtf32 = ::iconv_open("UTF-32LE", "WINDOWS-1252");
+    if (toUtf32 == reinterpret_cast<iconv_t>(-1))
+        GTEST_SKIP() << "no Windows-1252 converter on this system";
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        char input = static_cast<char>(byte);
+        unsigned char output[4] = {};
+        char* inputAt = &input;
+        char* outputAt = reinterpret_cast<char*>(output);
+        std::size_t inputLeft = 1;
+        std::size_t outputLeft = sizeof output;
+        char32_t expected = static_cast<char32_t>(byte);
+        if (::iconv(toUtf32, &inputAt, &inputLeft, &outputAt, &outputLeft) != std::size_t(-1))
+            expected = output[0] | output[1] << 8 | output[2] << 16 | output[3] << 24;
+
+        FieldReader reader(std::make_unique<std::stringbuf>(std::string(1, input)));
+        std::u32string text;
+        reader.Read(text);
+        EXPECT_EQ(Show(text), Show(std::u32string(1, expected))) << "byte 0x" << std::hex << byte;
+    }
+    ::iconv_close(toUtf32);
+}
+
+std::string Utf8(const std::u32string& text) {
+    std::string bytes;
+    for (const char32_t code : text) {
+        if (code < 0x80) {
+            bytes += static_cast<char>(code);
+        } else if (code < 0x800) {
+            bytes += static_cast<char>(0xC0 | (code >> 6));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (code >> 12));
+            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (code >> 18));
+            bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+std::string Quoted(const std::u32string& text) {
+    std::string quoted = "\"";
+    for (const char c : Utf8(text))
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+struct Record {
+    std::int16_t col;
+    std::int16_t row;
+    std::u32string codes;
+    bool operator==(const Record&) const = default;
+};
+
+// Many records of varied length put every field, escape and multi-byte character across the
+// boundaries of the reader's buffer somewhere.
+TEST(FieldReaderStreamTest, RecordsAcrossBufferBoundaries) {
+    const std::u32string anyText = U"a\u00E9\u20AC\U0001F600,\" \r\n";
+    const std::u32string plainText = U"b\u00E9\u20AC\U0001F600";
+    std::vector<Record> written;
+    std::string input;
+    for (int index = 0; index < 40000; ++index) {
+        const std::u32string& alphabet = index % 2 == 0 ? anyText : plainText;
+        std::u32string codes;
+        for (int at = 0; at < index % 23; ++at)
+            codes += alphabet[(index + at) % alphabet.size()];
+        const Record record{static_cast<std::int16_t>(index - 20000),
+                            static_cast<std::int16_t>(index % 300), codes};
+        written.push_back(record);
+        input += std::to_string(record.col) + "," + std::to_string(record.row) + "," +
+                 (index % 2 == 0 ? Quoted(codes) : Utf8(codes)) + (index % 3 == 0 ? "\r\n" : "\n");
+    }
+
+    FieldReader reader(std::make_unique<std::stringbuf>(input));
+    std::vector<Record> read;
+    while (!reader.AtEnd()) {
+        Record record{};
+        reader.Read(record.col);
+        reader.Read(record.row);
+        reader.Read(record.codes);
+        read.push_back(record);
+    }
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t index = 0; index < read.size(); ++index)
+        ASSERT_TRUE(read[index] == written[index]) << "record " << index;
+}
+
+} // namespace
+} // namespace kortiva::platform

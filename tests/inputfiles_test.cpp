@@ -1,0 +1,269 @@
+#include "platform/sequentialinput.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kortiva::platform {
+namespace {
+
+std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const InputError& error) {
+        return error.what();
+    }
+    return "no InputError";
+}
+
+class InputFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
+    void TearDown() override { CloseAllFiles(); }
+
+    QString Write(const QString& name, const std::string& bytes) {
+        const QString path = mFolder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+
+    QTemporaryDir mFolder;
+};
+
+TEST_F(InputFilesTest, ReadsRecordsAsTheImportRunDoes) {
+    const QString path = Write("pile.txt", "\xEF\xBB\xBF"
+                                           "2,1,MF-MF-\r\n-3,40,\"a, \"\"b\"\"\"\r\n\r\n");
+    struct Record {
+        std::int16_t col;
+        std::int16_t row;
+        std::u32string codes;
+    };
+    std::vector<Record> records;
+    OpenForInput(path, 1);
+    while (!AtEndOfFile(1)) {
+        Record record{};
+        InputField(1, record.col);
+        InputField(1, record.row);
+        InputField(1, record.codes);
+        records.push_back(record);
+    }
+    CloseFile(1);
+
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].col, 2);
+    EXPECT_EQ(records[0].row, 1);
+    EXPECT_EQ(records[0].codes, U"MF-MF-");
+    EXPECT_EQ(records[1].col, -3);
+    EXPECT_EQ(records[1].row, 40);
+    EXPECT_EQ(records[1].codes, U"a, \"b\"");
+    EXPECT_EQ(MessageOf([] { AtEndOfFile(1); }), "file number 1 is not open");
+}
+
+// Should an open block on a named pipe, opens the pipe's writing end after a while to release it,
+// so that the fault fails the test instead of hanging it.
+class BlockedOpenRelease {
+public:
+    explicit BlockedOpenRelease(QByteArray path)
+        : mPath(std::move(path)), mWatch([this] {
+              std::unique_lock lock(mMutex);
+              if (mFinished.wait_for(lock, std::chrono::seconds(10), [this] { return mDone; }))
+                  return;
+              mReleased = true;
+              const int writer = ::open(mPath.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (writer >= 0)
+                  ::close(writer);
+          }) {}
+
+    ~BlockedOpenRelease() { Finish(); }
+
+    // True when the open had to be released.
+    bool Finish() {
+        {
+            std::lock_guard lock(mMutex);
+            mDone = true;
+        }
+        mFinished.notify_one();
+        if (mWatch.joinable())
+            mWatch.join();
+        return mReleased;
+    }
+
+private:
+    QByteArray mPath;
+    std::mutex mMutex;
+    std::condition_variable mFinished;
+    bool mDone = false;
+    bool mReleased = false;
+    std::thread mWatch;
+};
+
+struct RefusedCase {
+    const char* name;
+    std::function<QString(const QTemporaryDir&)> makePath;
+    const char* message; // %1 stands for the path
+};
+
+void PrintTo(const RefusedCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+QString NamedPipe(const QTemporaryDir& folder) {
+    const QString path = folder.filePath("pipe");
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
+}
+
+// clang-format off
+const RefusedCase kRefusedCases[] = {
+    {"Folder",          [](const QTemporaryDir& folder) { return folder.path(); },              "%1 is not a regular file"},
+    {"NamedPipe",       NamedPipe,                                                              "%1 is not a regular file"},
+    {"CharacterDevice", [](const QTemporaryDir&) { return QStringLiteral("/dev/null"); },      "%1 is not a regular file"},
+    {"Missing",         [](const QTemporaryDir& folder) { return folder.filePath("missing"); }, "cannot open %1: No such file or directory"},
+    {"EmptyPath",       [](const QTemporaryDir&) { return QString(); },                         "cannot open %1: No such file or directory"},
+};
+// clang-format on
+
+class RefusedPathTest : public InputFilesTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedPathTest, FailsAtOnceAndLeavesTheNumberFree) {
+    const QString path = GetParam().makePath(mFolder);
+    BlockedOpenRelease release(QFile::encodeName(path));
+    const std::string message = MessageOf([&] { OpenForInput(path, 1); });
+    EXPECT_FALSE(release.Finish()) << "the open blocked";
+    EXPECT_EQ(message, QString(GetParam().message).arg(path).toStdString());
+
+    OpenForInput(Write("good.txt", "9"), 1);
+    std::int16_t value = 0;
+    InputField(1, value);
+    EXPECT_EQ(value, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RefusedPathTest, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputFilesTest, UnreadableFileFails) {
+    const QString path = Write("locked.txt", "1,2,x");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    if (::access(QFile::encodeName(path).constData(), R_OK) == 0)
+        GTEST_SKIP() << "this user reads any file";
+    EXPECT_EQ(MessageOf([&] { OpenForInput(path, 1); }),
+              "cannot open " + path.toStdString() + ": Permission denied");
+}
+
+TEST_F(InputFilesTest, NumbersRunFromOneTo255) {
+    const QString path = Write("pile.txt", "1");
+    for (const int number : {0, -1, 256})
+        EXPECT_EQ(MessageOf([&] { OpenForInput(path, number); }),
+                  "file number " + std::to_string(number) + " is out of range");
+    OpenForInput(path, 1);
+    OpenForInput(path, 255);
+    EXPECT_FALSE(AtEndOfFile(1));
+    EXPECT_FALSE(AtEndOfFile(255));
+}
+
+TEST_F(InputFilesTest, OpeningAnOpenNumberFailsAndKeepsTheFirstFile) {
+    OpenForInput(Write("first.txt", "1"), 1);
+    EXPECT_EQ(MessageOf([&] { OpenForInput(Write("second.txt", "2"), 1); }),
+              "file number 1 is already open");
+    std::int16_t value = 0;
+    InputField(1, value);
+    EXPECT_EQ(value, 1);
+}
+
+TEST_F(InputFilesTest, NumbersNotOpenFail) {
+    OpenForInput(Write("pile.txt", "5"), 1);
+    std::int16_t value = 0;
+    std::u32string text;
+    EXPECT_EQ(MessageOf([] { AtEndOfFile(2); }), "file number 2 is not open");
+    EXPECT_EQ(MessageOf([&] { InputField(2, value); }), "file number 2 is not open");
+    EXPECT_EQ(MessageOf([&] { InputField(2, text); }), "file number 2 is not open");
+    EXPECT_EQ(MessageOf([] { AtEndOfFile(0); }), "file number 0 is not open");
+
+    CloseFile(2);
+    CloseFile(0);
+    CloseFile(1000);
+    InputField(1, value);
+    EXPECT_EQ(value, 5);
+}
+
+TEST_F(InputFilesTest, CloseAllFilesFreesEveryNumber) {
+    const QString path = Write("pile.txt", "3,x");
+    OpenForInput(path, 1);
+    OpenForInput(path, 255);
+    std::int16_t value = 0;
+    InputField(1, value);
+
+    CloseAllFiles();
+    EXPECT_EQ(MessageOf([] { AtEndOfFile(1); }), "file number 1 is not open");
+    EXPECT_EQ(MessageOf([] { AtEndOfFile(255); }), "file number 255 is not open");
+
+    OpenForInput(path, 1);
+    OpenForInput(path, 255);
+    value = 0;
+    InputField(1, value);
+    EXPECT_EQ(value, 3);
+}
+
+TEST_F(InputFilesTest, OpenFilesReadIndependently) {
+    OpenForInput(Write("a.txt", "1,2"), 1);
+    OpenForInput(Write("b.txt", "10,20"), 2);
+    std::int16_t values[4] = {};
+    InputField(1, values[0]);
+    InputField(2, values[1]);
+    InputField(2, values[2]);
+    InputField(1, values[3]);
+    EXPECT_EQ(std::vector<int>(values, values + 4), (std::vector<int>{1, 10, 20, 2}));
+    EXPECT_TRUE(AtEndOfFile(1));
+    EXPECT_TRUE(AtEndOfFile(2));
+}
+
+TEST_F(InputFilesTest, LargeFileReadsWhole) {
+    constexpr int kRecords = 200000;
+    std::string bytes;
+    for (int index = 0; index < kRecords; ++index)
+        bytes +=
+            std::to_string(index % 32768) + "," + std::to_string(-(index % 1000)) + ",MF-MF-\r\n";
+    // A last field of some megabytes, with characters of two, three and four bytes.
+    std::u32string longField;
+    for (int repeat = 0; repeat < 400000; ++repeat) {
+        bytes += "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                 "a";
+        longField += U"\u00E9\u20AC\U0001F600a";
+    }
+    bytes += "\n";
+    OpenForInput(Write("large.txt", bytes), 1);
+
+    std::int16_t col = 0;
+    std::int16_t row = 0;
+    std::u32string codes;
+    for (int record = 0; record < kRecords; ++record) {
+        ASSERT_FALSE(AtEndOfFile(1)) << "record " << record;
+        InputField(1, col);
+        InputField(1, row);
+        InputField(1, codes);
+        ASSERT_TRUE(col == record % 32768 && row == -(record % 1000) && codes == U"MF-MF-")
+            << "record " << record;
+    }
+    InputField(1, codes);
+    EXPECT_TRUE(codes == longField) << "read " << codes.size() << " of " << longField.size();
+    EXPECT_TRUE(AtEndOfFile(1));
+}
+
+} // namespace
+} // namespace kortiva::platform
