@@ -1,0 +1,247 @@
+#include "import/pilefile.h"
+
+#include "drawing/edgeglyphs.h"
+#include "import/modulevariables.h"
+#include "platform/persistentimage.h"
+#include "platform/sequentialinput.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace kortiva::Module1 {
+namespace {
+
+using Segment = std::array<float, 4>;
+
+class RecordingSurface final : public platform::SegmentSurface {
+public:
+    void DrawSegment(float x1, float y1, float x2, float y2) override {
+        mSegments.push_back({x1, y1, x2, y2});
+    }
+    const std::vector<Segment>& Segments() const { return mSegments; }
+
+private:
+    std::vector<Segment> mSegments;
+};
+
+enum class Edge { Male, Female, Plain };
+
+struct GlyphCall {
+    Edge edge;
+    int x;
+    int y;
+    int slot;
+};
+
+// What the glyph routines draw when called directly, in order.
+std::vector<Segment> DrawnBy(const std::vector<GlyphCall>& calls) {
+    RecordingSurface surface;
+    SetGlyphSurface(&surface);
+    for (const GlyphCall& call : calls) {
+        const auto x = static_cast<std::int16_t>(call.x);
+        const auto y = static_cast<std::int16_t>(call.y);
+        const auto slot = static_cast<std::int16_t>(call.slot);
+        switch (call.edge) {
+        case Edge::Male:
+            DrawMaleEdge(x, y, slot);
+            break;
+        case Edge::Female:
+            DrawFemaleEdge(x, y, slot);
+            break;
+        case Edge::Plain:
+            DrawPlainEdge(x, y, slot);
+            break;
+        }
+    }
+    SetGlyphSurface(nullptr);
+    return surface.Segments();
+}
+
+bool PileFileIsOpen() {
+    try {
+        platform::AtEndOfFile(PileFileNumber);
+        return true;
+    } catch (const platform::InputError&) {
+        return false;
+    }
+}
+
+class PileFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mFolder.isValid());
+        OriginX = 50;
+        OriginY = 50;
+    }
+
+    void TearDown() override {
+        SetGlyphSurface(nullptr);
+        platform::CloseAllFiles();
+    }
+
+    QString WritePile(const std::string& text) {
+        const QString path = mFolder.filePath("pile.txt");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    }
+
+    std::vector<Segment> Draw(const QString& path) {
+        RecordingSurface surface;
+        SetGlyphSurface(&surface);
+        DrawPileFile(path);
+        SetGlyphSurface(nullptr);
+        return surface.Segments();
+    }
+
+    QTemporaryDir mFolder;
+};
+
+enum class Outcome { Completes, Overflows, InputFails };
+
+struct PileCase {
+    const char* name;
+    std::string text;
+    std::vector<GlyphCall> drawn;
+    Outcome outcome;
+};
+
+class PileRecordTest : public PileFileTest, public testing::WithParamInterface<PileCase> {};
+
+TEST_P(PileRecordTest, DrawsEachRecordUntilTheEndOrAFailure) {
+    const PileCase& row = GetParam();
+    const QString path = WritePile(row.text);
+    RecordingSurface surface;
+    SetGlyphSurface(&surface);
+    switch (row.outcome) {
+    case Outcome::Completes:
+        EXPECT_NO_THROW(DrawPileFile(path));
+        break;
+    case Outcome::Overflows:
+        EXPECT_THROW(DrawPileFile(path), std::overflow_error);
+        break;
+    case Outcome::InputFails:
+        EXPECT_THROW(DrawPileFile(path), platform::InputError);
+        break;
+    }
+    SetGlyphSurface(nullptr);
+    EXPECT_EQ(surface.Segments(), DrawnBy(row.drawn));
+    // A failure leaves the file to the caller's trap, which closes all files.
+    EXPECT_EQ(PileFileIsOpen(), row.outcome != Outcome::Completes);
+}
+
+constexpr auto M = Edge::Male;
+constexpr auto F = Edge::Female;
+constexpr auto P = Edge::Plain;
+constexpr auto Completes = Outcome::Completes;
+constexpr auto Overflows = Outcome::Overflows;
+constexpr auto InputFails = Outcome::InputFails;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Piles, PileRecordTest, testing::Values(
+    PileCase{"EveryEdgeKind",         "2,1,MF-MF-\r\n",
+        {{M, 84, 80, 0}, {F, 84, 80, 1}, {P, 84, 80, 2}, {M, 84, 80, 3}, {F, 84, 80, 4},
+         {P, 84, 80, 5}}, Completes},
+    PileCase{"LowerCaseCodes",        "5,3,mf\n",        {{M, 135, 140, 0}, {F, 135, 140, 1}},
+        Completes},
+    PileCase{"CodesPastTheSixth",     "2,1,MF-MF-MF\r\n",
+        {{M, 84, 80, 0}, {F, 84, 80, 1}, {P, 84, 80, 2}, {M, 84, 80, 3}, {F, 84, 80, 4},
+         {P, 84, 80, 5}}, Completes},
+    PileCase{"OtherCharacters",       "2,1,\"m 7xF_\"\r\n", {{M, 84, 80, 0}, {F, 84, 80, 4}},
+        Completes},
+    // Cyrillic Em, the "ff" ligature, minus sign, fullwidth f, a Windows-1252 en dash byte, M.
+    PileCase{"Lookalikes",            "2,1,\u041C\uFB00\u2212\uFF46\x96" "M\r\n",
+        {{M, 84, 80, 5}}, Completes},
+    PileCase{"EmptyCodes",            "2,1,\r\n",        {}, Completes},
+    PileCase{"EmptyFile",             "",                {}, Completes},
+    PileCase{"SameTileTwice",         "0,0,m\r\n0,0,m\r\n", {{M, 50, 50, 0}, {M, 50, 50, 0}},
+        Completes},
+    PileCase{"LastColumn",            "1924,0,M\r\n",    {{M, 32758, 50, 0}}, Completes},
+    PileCase{"ColumnPastTheLast",     "1925,0,M\r\n",    {}, Overflows},
+    PileCase{"FirstColumn",           "-1927,0,M\r\n",   {{M, -32709, 50, 0}}, Completes},
+    PileCase{"ColumnBeforeTheFirst",  "-1928,0,M\r\n",   {}, Overflows},
+    PileCase{"LastRow",               "0,1090,M\r\n",    {{M, 50, 32750, 0}}, Completes},
+    PileCase{"RowPastTheLast",        "0,1091,M\r\n",    {}, Overflows},
+    PileCase{"FirstRow",              "0,-1092,M\r\n",   {{M, 50, -32710, 0}}, Completes},
+    PileCase{"RowBeforeTheFirst",     "0,-1093,M\r\n",   {}, Overflows},
+    PileCase{"MissingLastField",      "0,0,M\r\n2,0\r\n", {{M, 50, 50, 0}}, InputFails},
+    PileCase{"BadNumberStopsTheRun",  "0,0,M\r\nx,0,F\r\n4,0,-\r\n", {{M, 50, 50, 0}},
+        InputFails},
+    PileCase{"OverflowStopsTheRun",   "0,0,M\r\n2000,0,F\r\n4,0,-\r\n", {{M, 50, 50, 0}},
+        Overflows}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(PileFileTest, CentresStartFromTheGridOrigin) {
+    OriginX = 10;
+    OriginY = -20;
+    EXPECT_EQ(Draw(WritePile("2,1,-\r\n")), DrawnBy({{P, 44, 10, 0}}));
+}
+
+TEST_F(PileFileTest, NeighbouringTabAndNotchTraceTheSameChain) {
+    const std::vector<Segment> drawn = Draw(WritePile("0,0,--M---\r\n2,0,-----F\r\n"));
+    ASSERT_EQ(drawn.size(), 20u);
+    // Two plain segments come before the male tab, five before the female notch.
+    const std::vector<Segment> tab(drawn.begin() + 2, drawn.begin() + 7);
+    const std::vector<Segment> notch(drawn.begin() + 15, drawn.end());
+    EXPECT_EQ(tab, notch);
+}
+
+TEST_F(PileFileTest, ModuleVariablesHoldTheLastValuesRead) {
+    Draw(WritePile("2,1,MF\r\n-3,7,xyz\r\n"));
+    EXPECT_EQ(TileCol, -3);
+    EXPECT_EQ(TileRow, 7);
+    EXPECT_EQ(EdgeCodes, U"xyz");
+
+    platform::CloseAllFiles();
+    EXPECT_THROW(Draw(WritePile("2,1,MF\r\n1925,4,M\r\n")), std::overflow_error);
+    EXPECT_EQ(TileCol, 1925);
+    EXPECT_EQ(TileRow, 4);
+    EXPECT_EQ(EdgeCodes, U"M");
+}
+
+TEST_F(PileFileTest, FolderOrPipeFailsAtOnce) {
+    EXPECT_THROW(Draw(mFolder.path()), platform::InputError);
+    platform::CloseAllFiles();
+
+    const QString pipe = mFolder.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_THROW(Draw(pipe), platform::InputError);
+}
+
+// The sample pile shows every edge kind, a ring of neighbours that fit around one tile, and
+// tiles partly off the canvas. On a mismatch the drawn canvas is written to the test's working
+// directory; to refresh the reference after a deliberate change, check that image by eye and
+// copy it over tests/data/sample-pile.png.
+TEST_F(PileFileTest, SamplePileMatchesItsReferenceCanvas) {
+    platform::PersistentImage canvas(636, 746);
+    SetGlyphSurface(&canvas);
+    DrawPileFile(QStringLiteral(KORTIVA_TEST_DATA "/sample-pile.TXT"));
+    SetGlyphSurface(nullptr);
+
+    const QImage drawn = canvas.Image().convertToFormat(QImage::Format_RGB32);
+    const QImage reference = QImage(QStringLiteral(KORTIVA_TEST_DATA "/sample-pile.png"))
+                                 .convertToFormat(QImage::Format_RGB32);
+    if (drawn != reference) {
+        const QString actualPath = QDir::current().absoluteFilePath("sample-pile.actual.png");
+        drawn.save(actualPath);
+        FAIL() << "the canvas differs from the reference; drawn canvas written to "
+               << actualPath.toStdString();
+    }
+}
+
+} // namespace
+} // namespace kortiva::Module1
