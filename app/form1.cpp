@@ -47,8 +47,10 @@ Form1::Form1(platform::FormSlot& import) : Form(new QMainWindow), mImport(import
     window.setCentralWidget(client);
     Picture1 = new platform::PictureBox(client, kCanvasWidth, kCanvasHeight);
 
-    const int clientWidth = static_cast<int>(std::lround(kClientWidthTwips / platform::TwipsPerPixelX()));
-    const int clientHeight = static_cast<int>(std::lround(kClientHeightTwips / platform::TwipsPerPixelY()));
+    const int clientWidth =
+        static_cast<int>(std::lround(kClientWidthTwips / platform::TwipsPerPixelX()));
+    const int clientHeight =
+        static_cast<int>(std::lround(kClientHeightTwips / platform::TwipsPerPixelY()));
     window.resize(clientWidth, clientHeight + window.menuBar()->sizeHint().height());
 
     Module1::SetGlyphSurface(Picture1);
@@ -59,13 +61,21 @@ Form1::~Form1() {
     gInstance = nullptr;
 }
 
-Form1* Form1::Instance() noexcept { return gInstance; }
+Form1* Form1::Instance() noexcept {
+    return gInstance;
+}
 
-QMainWindow& Form1::Window() const noexcept { return static_cast<QMainWindow&>(Form::Window()); }
+QMainWindow& Form1::Window() const noexcept {
+    return static_cast<QMainWindow&>(Form::Window());
+}
 
-void Form1::Form_Load() { Picture1->SetPicture(platform::LoadPicture(kHelpPictureFile)); }
+void Form1::Form_Load() {
+    Picture1->SetPicture(platform::LoadPicture(kHelpPictureFile));
+}
 
-void Form1::Form_Resize() { Picture1->setGeometry(0, 0, kCanvasWidth, kCanvasHeight); }
+void Form1::Form_Resize() {
+    Picture1->setGeometry(0, 0, kCanvasWidth, kCanvasHeight);
+}
 
 void Form1::Form_Activate() {
     Module1::OriginX = 50;
@@ -73,12 +83,20 @@ void Form1::Form_Activate() {
     mImport.Hide();
 }
 
-void Form1::Form_Unload() { platform::EndProgram(); }
+void Form1::Form_Unload() {
+    platform::EndProgram();
+}
 
-void Form1::apri_Click() { mImport.Show(); }
+void Form1::apri_Click() {
+    mImport.Show();
+}
 
-void Form1::aiuto_Click() { Picture1->SetPicture(platform::LoadPicture(kHelpPictureFile)); }
+void Form1::aiuto_Click() {
+    Picture1->SetPicture(platform::LoadPicture(kHelpPictureFile));
+}
 
-void Form1::uscita_Click() { platform::EndProgram(); }
+void Form1::uscita_Click() {
+    platform::EndProgram();
+}
 
 } // namespace kortiva

@@ -84,9 +84,13 @@ void Import::Form_Load() {
     ShowDirectory();
 }
 
-void Import::Form_Activate() { ShowDirectory(); }
+void Import::Form_Activate() {
+    ShowDirectory();
+}
 
-void Import::Dir1_Change() { ShowDirectory(); }
+void Import::Dir1_Change() {
+    ShowDirectory();
+}
 
 void Import::ShowDirectory() {
     Label4->setText(Dir1->Path());
@@ -102,9 +106,13 @@ void Import::Drive1_Change() {
     }
 }
 
-void Import::File1_Click() { Text1->setText(File1->FileName()); }
+void Import::File1_Click() {
+    Text1->setText(File1->FileName());
+}
 
-void Import::Command2_Click() { Hide(); }
+void Import::Command2_Click() {
+    Hide();
+}
 
 void Import::RunImport() {
     SetMousePointer(platform::MousePointer::Hourglass);

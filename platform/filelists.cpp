@@ -17,7 +17,9 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kDepthRole = Qt::UserRole + 1;
 constexpr int kIndentPixels = 10;
 
-void Raise(const std::function<void()>& handler) { Program::Current().Raise(handler); }
+void Raise(const std::function<void()>& handler) {
+    Program::Current().Raise(handler);
+}
 
 // Indents each folder by its depth, as the classic directory list does.
 class IndentDelegate final : public QStyledItemDelegate {
@@ -31,7 +33,9 @@ protected:
     }
 };
 
-QString NormalPath(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+QString NormalPath(const QString& path) {
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
 
 } // namespace
 
@@ -51,7 +55,9 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::currentIndexChanged, this, [this] { Raise(Change); });
 }
 
-QString DriveList::Drive() const { return currentData().toString(); }
+QString DriveList::Drive() const {
+    return currentData().toString();
+}
 
 DirList::DirList(QWidget* parent) : QListWidget(parent), mPath(NormalPath(QDir::currentPath())) {
     setItemDelegate(new IndentDelegate(this));
@@ -97,7 +103,7 @@ void DirList::Fill() {
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
     QStringList ancestors;
-    for (QDir dir(mPath);; ) {
+    for (QDir dir(mPath);;) {
         ancestors.prepend(dir.absolutePath());
         if (!dir.cdUp())
             break;
@@ -120,7 +126,8 @@ void DirList::Fill() {
     }
 }
 
-FileList::FileList(QWidget* parent, const QString& pattern) : QListWidget(parent), mPattern(pattern) {
+FileList::FileList(QWidget* parent, const QString& pattern)
+    : QListWidget(parent), mPattern(pattern) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (!selectedItems().isEmpty())

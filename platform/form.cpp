@@ -46,7 +46,9 @@ private:
 namespace {
 unsigned long gNextSerial = 1;
 
-QScreen& PrimaryScreen() { return *QGuiApplication::primaryScreen(); }
+QScreen& PrimaryScreen() {
+    return *QGuiApplication::primaryScreen();
+}
 } // namespace
 
 Form::Form(QWidget* window)
@@ -104,9 +106,13 @@ double Form::Height() const {
     return (mWindow->height() + frame.top() + frame.bottom()) * TwipsPerPixelY();
 }
 
-double Form::Top() const { return mWindow->pos().y() * TwipsPerPixelY(); }
+double Form::Top() const {
+    return mWindow->pos().y() * TwipsPerPixelY();
+}
 
-double Form::Left() const { return mWindow->pos().x() * TwipsPerPixelX(); }
+double Form::Left() const {
+    return mWindow->pos().x() * TwipsPerPixelX();
+}
 
 void Form::SetTop(float twips) {
     mWindow->move(mWindow->pos().x(), static_cast<int>(std::lround(twips / TwipsPerPixelY())));
@@ -141,20 +147,28 @@ Form* FormSlot::Loaded() {
     return mForm.get();
 }
 
-double TwipsPerPixelX() { return 1440.0 / PrimaryScreen().logicalDotsPerInchX(); }
+double TwipsPerPixelX() {
+    return 1440.0 / PrimaryScreen().logicalDotsPerInchX();
+}
 
-double TwipsPerPixelY() { return 1440.0 / PrimaryScreen().logicalDotsPerInchY(); }
+double TwipsPerPixelY() {
+    return 1440.0 / PrimaryScreen().logicalDotsPerInchY();
+}
 
-double ScreenWidth() { return PrimaryScreen().geometry().width() * TwipsPerPixelX(); }
+double ScreenWidth() {
+    return PrimaryScreen().geometry().width() * TwipsPerPixelX();
+}
 
-double ScreenHeight() { return PrimaryScreen().geometry().height() * TwipsPerPixelY(); }
+double ScreenHeight() {
+    return PrimaryScreen().geometry().height() * TwipsPerPixelY();
+}
 
 void PlaceInTwips(QWidget& control, int left, int top, int width, int height) {
     const double x = TwipsPerPixelX();
     const double y = TwipsPerPixelY();
-    control.setGeometry(static_cast<int>(std::lround(left / x)), static_cast<int>(std::lround(top / y)),
-                        static_cast<int>(std::lround(width / x)),
-                        static_cast<int>(std::lround(height / y)));
+    control.setGeometry(
+        static_cast<int>(std::lround(left / x)), static_cast<int>(std::lround(top / y)),
+        static_cast<int>(std::lround(width / x)), static_cast<int>(std::lround(height / y)));
 }
 
 } // namespace kortiva::platform

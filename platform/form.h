@@ -88,10 +88,10 @@ private:
     std::unique_ptr<Form> mForm;
 };
 
-template <class F>
-class FormSlotOf : public FormSlot {
+template <class F> class FormSlotOf : public FormSlot {
 public:
-    explicit FormSlotOf(std::function<std::unique_ptr<F>()> create = [] { return std::make_unique<F>(); })
+    explicit FormSlotOf(std::function<std::unique_ptr<F>()> create =
+                            [] { return std::make_unique<F>(); })
         : FormSlot([create] { return std::unique_ptr<Form>(create()); }) {}
 
     F& Get() { return static_cast<F&>(FormSlot::Get()); }

@@ -17,7 +17,8 @@ class SystemNotifier final : public UserNotifier {
 public:
     void Beep() override { QApplication::beep(); }
     void ShowMessage(const QString& text, int buttonsAndIcon, const QString& caption) override {
-        const auto icon = buttonsAndIcon == MsgBoxStop ? QMessageBox::Critical : QMessageBox::NoIcon;
+        const auto icon =
+            buttonsAndIcon == MsgBoxStop ? QMessageBox::Critical : QMessageBox::NoIcon;
         QMessageBox box(icon, caption, text, QMessageBox::Ok);
         box.exec();
     }
@@ -30,7 +31,9 @@ Program::Program() {
     gCurrent = this;
 }
 
-Program::~Program() { gCurrent = nullptr; }
+Program::~Program() {
+    gCurrent = nullptr;
+}
 
 Program& Program::Current() {
     assert(gCurrent);
@@ -54,9 +57,13 @@ UserNotifier& Program::Notifier() const {
     return mNotifier ? *mNotifier : system;
 }
 
-void Program::Register(Form& form) { mForms.push_back(&form); }
+void Program::Register(Form& form) {
+    mForms.push_back(&form);
+}
 
-void Program::Unregister(Form& form) { std::erase(mForms, &form); }
+void Program::Unregister(Form& form) {
+    std::erase(mForms, &form);
+}
 
 void Program::NoteActivated(Form& form) {
     // Coming back to the same window from another application is no activation.
@@ -81,13 +88,17 @@ const Form* Program::ReferenceFrameForm() const {
     return shown == mForms.end() ? nullptr : *shown;
 }
 
-void Beep() { Program::Current().Notifier().Beep(); }
+void Beep() {
+    Program::Current().Notifier().Beep();
+}
 
 void MsgBox(const QString& text, int buttonsAndIcon, const QString& caption) {
     Program::Current().Notifier().ShowMessage(
         text, buttonsAndIcon, caption.isEmpty() ? QApplication::applicationName() : caption);
 }
 
-void EndProgram() { Program::Current().End(); }
+void EndProgram() {
+    Program::Current().End();
+}
 
 } // namespace kortiva::platform

@@ -71,9 +71,8 @@ TEST_F(ImportDialogTest, ControlsAreWhereTheLayoutPutsThem) {
 
     // The drive list has the focus first; Tab goes on to File1, Dir1, Command1, Command2, Text1.
     OpenDialog();
-    const std::vector<QWidget*> order{dialog.Drive1,   dialog.File1,    dialog.Dir1,
-                                      dialog.Command1, dialog.Command2, dialog.Text1,
-                                      dialog.Drive1};
+    const std::vector<QWidget*> order{dialog.Drive1,   dialog.File1, dialog.Dir1,  dialog.Command1,
+                                      dialog.Command2, dialog.Text1, dialog.Drive1};
     for (QWidget* expected : order) {
         EXPECT_EQ(QApplication::focusWidget(), expected);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
