@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <functional>
 
 namespace kortiva::platform {
@@ -20,8 +21,8 @@ public:
     void SetPicture(const QImage& picture);
     // Erases every segment: background with the current picture, if any.
     void ClearDrawing();
-    // Draws black, one pixel wide, clipped to the image; any finite or infinite end points
-    // are accepted.
+    // Draws black, one pixel wide, clipped to the image, without its end pixel (the rules are
+    // in persistentimage.cpp). Any end points are accepted; a NaN draws nothing.
     void DrawSegment(float x1, float y1, float x2, float y2) override;
 
     const QImage& Image() const noexcept { return mImage; }
@@ -33,9 +34,18 @@ public:
     void MarkShown() noexcept { mChangedSinceShown = false; }
 
 private:
+    // Integer end points within a few times 2^24 of the origin.
+    void DrawRoundedSegment(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     void Reset();
+    // The first change since the image was last shown: tells the listener.
     void NoteChange();
 
+    int mWidth;
+    int mHeight;
+    qsizetype mPixelsPerLine;
+    // White with the picture on it. A reset shares it with the image, or copies it into the
+    // image's own pixels once drawing has given the image some.
+    QImage mBackground;
     QImage mImage;
     QImage mPicture;
     std::function<void()> mChangeListener;
