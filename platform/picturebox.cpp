@@ -7,8 +7,8 @@ namespace kortiva::platform {
 
 PictureBox::PictureBox(QWidget* parent, int width, int height)
     : QFrame(parent), mImage(width - 2 * kBorder, height - 2 * kBorder) {
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(kBorder);
+    // The classic two-pixel sunken border, grey above and left, light below and right.
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setAttribute(Qt::WA_StaticContents);
     setGeometry(0, 0, width, height);
     // One repaint request for a whole burst of drawing; the screen catches up when the
