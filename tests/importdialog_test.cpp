@@ -149,7 +149,7 @@ TEST_F(ImportDialogTest, AnnullaHidesAndKeepsEverything) {
     Module1::ClearCanvas();
 
     Dialog().Command2->click();
-    Settle();
+    WaitUntilActive(Main().Window());
     EXPECT_FALSE(Dialog().Window().isVisible());
     EXPECT_TRUE(CanvasIsWhite()) << "the canvas stays as it was";
 
@@ -168,7 +168,7 @@ TEST_F(ImportDialogTest, CloseBoxDiscardsTheDialogAndOpenGivesAFreshOne) {
     Dialog().Window().move(centred + QPoint(50, 50));
 
     Dialog().Window().close();
-    Settle();
+    WaitUntilActive(Main().Window());
     OpenDialog();
     EXPECT_TRUE(Dialog().Window().isVisible());
     EXPECT_EQ(Dialog().Window().pos(), centred);
@@ -186,7 +186,7 @@ TEST_F(ImportDialogTest, EscDoesNothingAndEnterPressesOk) {
 
     // Enter with "*.TXT" still in the name box: the run fails.
     QTest::keyClick(Dialog().Drive1, Qt::Key_Return);
-    Settle();
+    WaitUntilActive(Main().Window());
     EXPECT_FALSE(Dialog().Window().isVisible());
     EXPECT_TRUE(CanvasIsWhite());
     EXPECT_EQ(notifier.beeps, 1);
@@ -208,7 +208,7 @@ TEST_F(ImportDialogTest, DoubleClickOnAFileImportsIt) {
     const QPoint centre = Dialog().File1->visualItemRect(items[0]).center();
     QTest::mouseClick(Dialog().File1->viewport(), Qt::LeftButton, {}, centre);
     QTest::mouseDClick(Dialog().File1->viewport(), Qt::LeftButton, {}, centre);
-    Settle();
+    WaitUntilActive(Main().Window());
 
     EXPECT_EQ(Dialog().Text1->text(), "a.txt");
     EXPECT_FALSE(Dialog().Window().isVisible());
@@ -227,7 +227,7 @@ TEST_F(ImportDialogTest, ImportOfSomethingThatIsNoFileFailsAtOnce) {
         OpenDialog();
         Dialog().Text1->setText(name);
         Dialog().Command1->click();
-        Settle();
+        WaitUntilActive(Main().Window());
         EXPECT_FALSE(Dialog().Window().isVisible()) << name.toStdString();
     }
     EXPECT_EQ(notifier.beeps, 3);

@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, ActivatingTheMainWindowHidesTheDialog) {
     ASSERT_TRUE(Dialog().Window().isActiveWindow());
 
     Main().Window().activateWindow();
-    Settle();
+    WaitUntilActive(Main().Window());
     EXPECT_FALSE(Dialog().Window().isVisible());
 }
 
@@ -119,16 +119,14 @@ TEST_F(MainWindowTest, ReturnFromAnotherApplicationIsNoActivation) {
     QWidget otherApplication;
     otherApplication.show();
     otherApplication.activateWindow();
-    Settle();
-    ASSERT_TRUE(otherApplication.isActiveWindow());
+    WaitUntilActive(otherApplication);
     Main().Window().activateWindow();
-    Settle();
-    ASSERT_TRUE(Main().Window().isActiveWindow());
+    WaitUntilActive(Main().Window());
     EXPECT_EQ(Module1::OriginX, 7);
 
     OpenDialog();
     Main().Window().activateWindow();
-    Settle();
+    WaitUntilActive(Main().Window());
     EXPECT_EQ(Module1::OriginX, 50) << "focus from the dialog is an activation";
 }
 

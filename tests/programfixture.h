@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,7 +52,7 @@ protected:
 
     void Start() {
         form1.Show();
-        Settle();
+        WaitUntilActive(Main().Window());
     }
 
     // Lets the window system deliver what it queued (activation above all). The offscreen
@@ -63,6 +64,13 @@ protected:
             if (!offscreen)
                 QTest::qWait(10);
         }
+    }
+
+    // Waits until the window system has made the window the active one (so its Activate has run),
+    // so that no activation is still on its way when the test goes on.
+    static void WaitUntilActive(QWidget& window) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+        Settle();
     }
 
     QString WorkPath() const { return mWorkDir.path(); }
@@ -78,7 +86,7 @@ protected:
 
     void OpenDialog() {
         Main().apri->trigger();
-        Settle();
+        WaitUntilActive(Dialog().Window());
     }
 
     platform::Program program;
