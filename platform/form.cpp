@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 
@@ -16,10 +17,23 @@ public:
     explicit FormEvents(Form& form) : mForm(form) { form.Window().installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        Program& program = Program::Current();
+        if (watched == mForm.Window().windowHandle()) {
+            // A window manager may keep the focus elsewhere; the first showing still activates.
+            if (event->type() == QEvent::Expose && !mForm.mActivatedOnce &&
+                mForm.Window().windowHandle()->isExposed())
+                program.NoteActivated(mForm);
+            return false;
+        }
         if (watched != &mForm.Window())
             return false;
-        Program& program = Program::Current();
         switch (event->type()) {
+        case QEvent::Show:
+            if (!mWatchingNativeWindow) {
+                mForm.Window().windowHandle()->installEventFilter(this);
+                mWatchingNativeWindow = true;
+            }
+            break;
         case QEvent::WindowActivate:
             program.NoteActivated(mForm);
             break;
@@ -41,6 +55,7 @@ public:
 
 private:
     Form& mForm;
+    bool mWatchingNativeWindow = false;
 };
 
 namespace {

@@ -63,6 +63,7 @@ private:
     std::unique_ptr<FormEvents> mEvents;
     unsigned long mSerial;
     bool mShownOnce = false;
+    bool mActivatedOnce = false;
     bool mDiscarded = false;
 };
 

@@ -66,6 +66,7 @@ void Program::Unregister(Form& form) {
 }
 
 void Program::NoteActivated(Form& form) {
+    form.mActivatedOnce = true;
     // Coming back to the same window from another application is no activation.
     if (form.mSerial == mLastActiveSerial)
         return;

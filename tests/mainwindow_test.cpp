@@ -130,6 +130,20 @@ TEST_F(MainWindowTest, ReturnFromAnotherApplicationIsNoActivation) {
     EXPECT_EQ(Module1::OriginX, 50) << "focus from the dialog is an activation";
 }
 
+TEST_F(MainWindowTest, FirstShowingActivatesEvenWhenTheFocusStaysElsewhere) {
+    Module1::OriginX = 0;
+    // As a window manager that keeps the focus where it was would show it.
+    Main().Window().setAttribute(Qt::WA_ShowWithoutActivating);
+    Main().Window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main().Window()));
+    Settle();
+
+    if (Main().Window().isActiveWindow())
+        GTEST_SKIP() << "this platform activates every window that it shows";
+    EXPECT_EQ(Module1::OriginX, 50);
+    EXPECT_NE(import.Loaded(), nullptr);
+}
+
 TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgram) {
     Start();
     OpenDialog();
