@@ -1,5 +1,7 @@
 #include "drawing/edgeglyphs.h"
 
+#include "recordingsurface.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,36 +16,9 @@
 namespace kortiva::Module1 {
 namespace {
 
-struct Point {
-    float x;
-    float y;
-    auto operator<=>(const Point&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Point& point) {
-    return out << '(' << point.x << ',' << point.y << ')';
-}
-
-struct Segment {
-    Point from;
-    Point to;
-    bool operator==(const Segment&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Segment& segment) {
-    return out << segment.from << '-' << segment.to;
-}
-
-class RecordingSurface final : public platform::SegmentSurface {
-public:
-    void DrawSegment(float x1, float y1, float x2, float y2) override {
-        mSegments.push_back({{x1, y1}, {x2, y2}});
-    }
-    const std::vector<Segment>& Segments() const { return mSegments; }
-
-private:
-    std::vector<Segment> mSegments;
-};
+using testdoubles::Point;
+using testdoubles::RecordingSurface;
+using testdoubles::Segment;
 
 using GlyphRoutine = void (*)(std::int16_t, std::int16_t, std::int16_t);
 

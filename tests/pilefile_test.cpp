@@ -4,6 +4,7 @@
 #include "import/modulevariables.h"
 #include "platform/persistentimage.h"
 #include "platform/sequentialinput.h"
+#include "recordingsurface.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,8 @@
 namespace kortiva::Module1 {
 namespace {
 
-using Segment = std::array<float, 4>;
-
-class RecordingSurface final : public platform::SegmentSurface {
-public:
-    void DrawSegment(float x1, float y1, float x2, float y2) override {
-        mSegments.push_back({x1, y1, x2, y2});
-    }
-    const std::vector<Segment>& Segments() const { return mSegments; }
-
-private:
-    std::vector<Segment> mSegments;
-};
+using testdoubles::RecordingSurface;
+using testdoubles::Segment;
 
 enum class Edge { Male, Female, Plain };
 
