@@ -1,6 +1,5 @@
 #include "app/form1.h"
 
-#include "drawing/edgeglyphs.h"
 #include "import/modulevariables.h"
 #include "platform/controls.h"
 #include "platform/loadpicture.h"
@@ -9,24 +8,18 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
-#include <cassert>
 #include <cmath>
 
 namespace kortiva {
 namespace {
-
-Form1* gInstance = nullptr;
 
 constexpr int kClientWidthTwips = 5130;
 constexpr int kClientHeightTwips = 5685;
 
 } // namespace
 
-Form1::Form1(platform::FormSlot& import) : Form(new QMainWindow), mImport(import) {
-    assert(!gInstance);
-    gInstance = this;
-
-    QMainWindow& window = Window();
+Form1::Form1(platform::FormSlotOf<Import>& import) : Form(new QMainWindow), mImport(import) {
+    QMainWindow& window = MainWindow();
     window.setWindowTitle("Velmora  Auto-Drawing");
     window.setWindowIcon(QIcon(":/icons/kortiva.xpm"));
 
@@ -45,7 +38,7 @@ Form1::Form1(platform::FormSlot& import) : Form(new QMainWindow), mImport(import
     white.setColor(QPalette::Window, Qt::white);
     client->setPalette(white);
     window.setCentralWidget(client);
-    Picture1 = new platform::PictureBox(client, kCanvasWidth, kCanvasHeight);
+    Picture1 = new platform::PictureBox(client, platform::kCanvasWidth, platform::kCanvasHeight);
 
     const int clientWidth =
         static_cast<int>(std::lround(kClientWidthTwips / platform::TwipsPerPixelX()));
@@ -53,28 +46,19 @@ Form1::Form1(platform::FormSlot& import) : Form(new QMainWindow), mImport(import
         static_cast<int>(std::lround(kClientHeightTwips / platform::TwipsPerPixelY()));
     window.resize(clientWidth, clientHeight + window.menuBar()->sizeHint().height());
 
-    Module1::SetGlyphSurface(Picture1);
+    mCanvasRegistration.emplace(Picture1->Persistent());
 }
 
-Form1::~Form1() {
-    Module1::SetGlyphSurface(nullptr);
-    gInstance = nullptr;
-}
-
-Form1* Form1::Instance() noexcept {
-    return gInstance;
-}
-
-QMainWindow& Form1::Window() const noexcept {
-    return static_cast<QMainWindow&>(Form::Window());
+QMainWindow& Form1::MainWindow() const noexcept {
+    return static_cast<QMainWindow&>(Window());
 }
 
 void Form1::Form_Load() {
-    Picture1->SetPicture(platform::LoadPicture(kHelpPictureFile));
+    Picture1->Persistent().SetPicture(platform::LoadPicture(kHelpPictureFile));
 }
 
 void Form1::Form_Resize() {
-    Picture1->setGeometry(0, 0, kCanvasWidth, kCanvasHeight);
+    Picture1->setGeometry(0, 0, platform::kCanvasWidth, platform::kCanvasHeight);
 }
 
 void Form1::Form_Activate() {
@@ -92,7 +76,7 @@ void Form1::apri_Click() {
 }
 
 void Form1::aiuto_Click() {
-    Picture1->SetPicture(platform::LoadPicture(kHelpPictureFile));
+    Picture1->Persistent().SetPicture(platform::LoadPicture(kHelpPictureFile));
 }
 
 void Form1::uscita_Click() {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "import/import.h"
+#include "platform/canvas.h"
 #include "platform/form.h"
 #include "platform/picturebox.h"
+
+#include <optional>
 
 class QAction;
 class QMainWindow;
@@ -12,27 +16,20 @@ namespace kortiva {
 // The help picture, looked up in the current directory and read anew each time it is shown.
 inline constexpr auto kHelpPictureFile = "VelmoraHelp.gif";
 
-// The main window: menus and the canvas on which every tile is drawn.
+// The main window: menus and the canvas on which every tile is drawn. While it lives, its canvas
+// is the one that ClearCanvas and the glyph routines draw on.
 class Form1 final : public platform::Form {
 public:
-    // The canvas is this big, border included.
-    static constexpr int kCanvasWidth = 640;
-    static constexpr int kCanvasHeight = 750;
-
     // The import dialog is reached through its slot: every activation hides it.
-    explicit Form1(platform::FormSlot& import);
-    ~Form1() override;
+    explicit Form1(platform::FormSlotOf<Import>& import);
 
-    // The one main window, or null before it exists.
-    static Form1* Instance() noexcept;
+    QMainWindow& MainWindow() const noexcept;
 
-    QMainWindow& Window() const noexcept;
-
-    QMenu* fil;
-    QAction* apri;
-    QAction* uscita;
-    QAction* aiuto;
-    platform::PictureBox* Picture1;
+    QMenu* fil;                     // "&File"
+    QAction* apri;                  // "&Open...": shows the import dialog
+    QAction* uscita;                // "&Exit"
+    QAction* aiuto;                 // "&?": shows the help picture
+    platform::PictureBox* Picture1; // the canvas
 
 protected:
     void Form_Load() override;
@@ -45,7 +42,8 @@ private:
     void aiuto_Click();
     void uscita_Click();
 
-    platform::FormSlot& mImport;
+    platform::FormSlotOf<Import>& mImport;
+    std::optional<platform::CanvasRegistration> mCanvasRegistration;
 };
 
 } // namespace kortiva

@@ -1,7 +1,8 @@
 // Renders the help picture that the program shows on its canvas, as a PNG at the path given on
 // the command line. scripts/draw-help-picture turns it into assets/VelmoraHelp.gif.
 
-#include "drawing/edgeglyphs.h"
+#include "import/pilefile.h"
+#include "platform/canvas.h"
 #include "platform/persistentimage.h"
 
 #include <QColor>
@@ -23,12 +24,13 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
 // The canvas's drawing area: the picture must fit it whole.
-constexpr int kWidth = 636;
-constexpr int kHeight = 746;
+constexpr int kWidth = kortiva::platform::kDrawingAreaWidth;
+constexpr int kHeight = kortiva::platform::kDrawingAreaHeight;
 constexpr int kMargin = 22;
 constexpr int kRight = kWidth - kMargin;
 // The figures beside the text are centred on this column.
@@ -39,7 +41,7 @@ const QColor kAccent(128, 0, 128);
 const QColor kPaper(255, 255, 255);
 
 constexpr const char* kSampleRecord = "2,1,MF-MF-";
-constexpr const char* kSampleCodes = "MF-MF-";
+constexpr std::u32string_view kSampleCodes = U"MF-MF-";
 
 // Cell geometry in canvas pixels: column and row steps, and the hexagon's vertices.
 constexpr double kColumnStep = 17;
@@ -110,24 +112,9 @@ void DrawHeading(QPainter& painter, const Fonts& fonts, int baseline, const QStr
 // The tile of the sample record as the program draws it, by its own glyph routines.
 QImage SampleTile(int size) {
     kortiva::platform::PersistentImage image(size, size);
-    kortiva::Module1::SetGlyphSurface(&image);
+    const kortiva::platform::CanvasRegistration registration(image);
     const auto centre = static_cast<std::int16_t>(size / 2);
-    for (std::int16_t slot = 0; slot < 6; ++slot) {
-        switch (kSampleCodes[slot]) {
-        case 'M':
-            kortiva::Module1::DrawMaleEdge(centre, centre, slot);
-            break;
-        case 'F':
-            kortiva::Module1::DrawFemaleEdge(centre, centre, slot);
-            break;
-        case '-':
-            kortiva::Module1::DrawPlainEdge(centre, centre, slot);
-            break;
-        default:
-            break;
-        }
-    }
-    kortiva::Module1::SetGlyphSurface(nullptr);
+    kortiva::Module1::DrawTile(centre, centre, kSampleCodes);
     return image.Image();
 }
 
@@ -170,7 +157,7 @@ void DrawSampleTile(QPainter& painter, const Fonts& fonts, QPointF centre) {
         const QRectF codeBox(codeAt.x() - 12, codeAt.y() - 12, 24, 24);
         painter.setFont(fonts.code);
         painter.setPen(kInk);
-        painter.drawText(codeBox, Qt::AlignCenter, QString(QLatin1Char(kSampleCodes[slot])));
+        painter.drawText(codeBox, Qt::AlignCenter, QString(QChar(kSampleCodes[slot])));
     }
 
     const QString caption = QStringLiteral("the tile ") + QString::fromLatin1(kSampleRecord) +

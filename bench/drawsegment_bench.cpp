@@ -15,8 +15,8 @@ namespace {
 
 using kortiva::platform::PersistentImage;
 
-constexpr int kWidth = 636;
-constexpr int kHeight = 746;
+constexpr int kWidth = kortiva::platform::kDrawingAreaWidth;
+constexpr int kHeight = kortiva::platform::kDrawingAreaHeight;
 
 // The edges of a field of hexagonal tiles with the given side covering the canvas, tile by tile
 // as the program draws them: whole-pixel end points, in every direction a tile edge takes.

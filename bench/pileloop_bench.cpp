@@ -1,6 +1,6 @@
-#include "drawing/edgeglyphs.h"
 #include "import/modulevariables.h"
 #include "import/pilefile.h"
+#include "platform/canvas.h"
 #include "platform/persistentimage.h"
 #include "platform/sequentialinput.h"
 
@@ -18,25 +18,25 @@
 namespace kortiva::Module1 {
 namespace {
 
-constexpr int RecordCount = 20000;
-constexpr const char* EdgeCodeCycle[] = {"MF-MF-", "mfmfmf", "------",
-                                         "FM-FM-", "M-F-M-", "-fm-FM"};
+constexpr int kRecordCount = 20000;
+constexpr const char* kEdgeCodeCycle[] = {"MF-MF-", "mfmfmf", "------",
+                                          "FM-FM-", "M-F-M-", "-fm-FM"};
 
 struct Cell {
     int column;
     int row;
 };
 
-// Writes RecordCount records, cycling the edge codes, into a folder that lives as long as the
+// Writes kRecordCount records, cycling the edge codes, into a folder that lives as long as the
 // process, so every benchmark writes its file only once.
 QString WritePile(const char* name, const std::function<Cell(int)>& cellOf) {
     static QTemporaryDir folder;
     const QString path = folder.filePath(QString::fromLatin1(name));
     std::string text;
-    for (int i = 0; i < RecordCount; ++i) {
+    for (int i = 0; i < kRecordCount; ++i) {
         const Cell cell = cellOf(i);
         text += std::to_string(cell.column) + ',' + std::to_string(cell.row) + ',' +
-                EdgeCodeCycle[static_cast<std::size_t>(i) % std::size(EdgeCodeCycle)] + "\r\n";
+                kEdgeCodeCycle[static_cast<std::size_t>(i) % std::size(kEdgeCodeCycle)] + "\r\n";
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
@@ -52,10 +52,10 @@ void DrawPile(benchmark::State& state, const QString& path) {
         state.SkipWithError("cannot write the pile file");
         return;
     }
-    platform::PersistentImage canvas(636, 746);
+    platform::PersistentImage canvas(platform::kDrawingAreaWidth, platform::kDrawingAreaHeight);
+    const platform::CanvasRegistration registration(canvas);
     OriginX = 50;
     OriginY = 50;
-    SetGlyphSurface(&canvas);
     for (auto _ : state) {
         try {
             DrawPileFile(path);
@@ -65,8 +65,7 @@ void DrawPile(benchmark::State& state, const QString& path) {
             break;
         }
     }
-    SetGlyphSurface(nullptr);
-    state.SetItemsProcessed(state.iterations() * RecordCount);
+    state.SetItemsProcessed(state.iterations() * kRecordCount);
 }
 
 // Columns 0..33 and rows 0..22 hold cells whose tiles lie wholly on the canvas.

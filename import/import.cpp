@@ -1,6 +1,6 @@
 #include "import/import.h"
 
-#include "app/clearcanvas.h"
+#include "import/clearcanvas.h"
 #include "import/pilefile.h"
 #include "platform/controls.h"
 #include "platform/program.h"
@@ -78,7 +78,9 @@ Import::Import() : Form(new platform::DialogWindow) {
 }
 
 void Import::Form_Load() {
-    // Centred once, at creation; the result is set as it comes, neither rounded nor clamped.
+    // Centred once, at creation. The handler sets the result as it comes, fractions and negative
+    // values included; SetTop and SetLeft round it to the nearest whole pixel when they move the
+    // window, whose position is in whole pixels.
     SetTop((static_cast<float>(platform::ScreenHeight()) - static_cast<float>(Height())) / 2.0f);
     SetLeft((static_cast<float>(platform::ScreenWidth()) - static_cast<float>(Width())) / 2.0f);
     ShowDirectory();
@@ -102,7 +104,7 @@ void Import::Drive1_Change() {
         Dir1->SetPath(Drive1->Drive());
     } catch (const std::exception&) {
         platform::Beep();
-        platform::MsgBox("ERROR", platform::MsgBoxStop, "");
+        platform::MsgBox("ERROR", platform::kMsgBoxStop, "");
     }
 }
 

@@ -19,16 +19,16 @@ public:
     // Reads the pile file named by the directory list and the name box and draws it.
     void RunImport();
 
-    QLineEdit* Text1;
-    QPushButton* Command2;
-    QPushButton* Command1;
-    platform::DirList* Dir1;
-    platform::FileList* File1;
-    platform::DriveList* Drive1;
-    QLabel* Label4;
-    QLabel* Label3;
-    QLabel* Label2;
-    QLabel* Label1;
+    QLineEdit* Text1;            // the name box: the file to import, relative to Dir1's path
+    QPushButton* Command2;       // "Annulla"
+    QPushButton* Command1;       // "OK", the default button
+    platform::DirList* Dir1;     // the directory list
+    platform::FileList* File1;   // the "*.TXT" files of Dir1's path
+    platform::DriveList* Drive1; // the drive list
+    QLabel* Label4;              // the path label: shows Dir1's path
+    QLabel* Label3;              // "Unità:"
+    QLabel* Label2;              // "Directory:"
+    QLabel* Label1;              // "Nome file:"
 
     // The path that the latest import run joined, kept for as long as the dialog lives.
     QString PileFilePath;

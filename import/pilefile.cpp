@@ -9,20 +9,20 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace kortiva::Module1 {
 
 namespace {
 
-constexpr std::int16_t ColumnStep = 17;
-constexpr std::int16_t RowStep = 30;
-constexpr std::size_t SlotCount = 6;
+constexpr std::int16_t kColumnStep = 17;
+constexpr std::int16_t kRowStep = 30;
 
 // Centres are 16-bit values: any product or sum outside that range is an overflow failure.
-std::int16_t Checked16(int value) {
+std::int16_t Checked16(int value, const char* axis) {
     if (value < std::numeric_limits<std::int16_t>::min() ||
         value > std::numeric_limits<std::int16_t>::max()) {
-        throw std::overflow_error("Overflow");
+        throw std::overflow_error(std::string("cell centre ") + axis + " out of range");
     }
     return static_cast<std::int16_t>(value);
 }
@@ -33,8 +33,10 @@ char32_t UpperCaseAscii(char32_t code) {
     return code >= U'a' && code <= U'z' ? code - (U'a' - U'A') : code;
 }
 
-void DrawTile(std::int16_t x, std::int16_t y, const std::u32string& codes) {
-    const std::size_t codeCount = std::min(codes.size(), SlotCount);
+} // namespace
+
+void DrawTile(std::int16_t x, std::int16_t y, std::u32string_view codes) {
+    const std::size_t codeCount = std::min(codes.size(), std::size_t{kSlotCount});
     for (std::size_t i = 0; i < codeCount; ++i) {
         const auto slot = static_cast<std::int16_t>(i);
         if (UpperCaseAscii(codes[i]) == U'M') {
@@ -49,19 +51,17 @@ void DrawTile(std::int16_t x, std::int16_t y, const std::u32string& codes) {
     }
 }
 
-} // namespace
-
 void DrawPileFile(const QString& path) {
-    platform::OpenForInput(path, PileFileNumber);
-    while (!platform::AtEndOfFile(PileFileNumber)) {
-        platform::InputField(PileFileNumber, TileCol);
-        platform::InputField(PileFileNumber, TileRow);
-        platform::InputField(PileFileNumber, EdgeCodes);
-        const std::int16_t x = Checked16(Checked16(TileCol * ColumnStep) + OriginX);
-        const std::int16_t y = Checked16(Checked16(TileRow * RowStep) + OriginY);
+    platform::OpenForInput(path, kPileFileNumber);
+    while (!platform::AtEndOfFile(kPileFileNumber)) {
+        platform::InputField(kPileFileNumber, TileCol);
+        platform::InputField(kPileFileNumber, TileRow);
+        platform::InputField(kPileFileNumber, EdgeCodes);
+        const std::int16_t x = Checked16(Checked16(TileCol * kColumnStep, "x") + OriginX, "x");
+        const std::int16_t y = Checked16(Checked16(TileRow * kRowStep, "y") + OriginY, "y");
         DrawTile(x, y, EdgeCodes);
     }
-    platform::CloseFile(PileFileNumber);
+    platform::CloseFile(kPileFileNumber);
 }
 
 } // namespace kortiva::Module1

@@ -21,7 +21,8 @@ void Raise(const std::function<void()>& handler) {
     Program::Current().Raise(handler);
 }
 
-// Indents each folder by its depth, as the classic directory list does.
+// Indents each folder by its depth, so that the list reads as the path from the root down to the
+// open folder, with its subfolders one step further in.
 class IndentDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -12,11 +12,11 @@ class FormEvents;
 
 enum class MousePointer { Default, Hourglass };
 
-// A top-level window of the program with the classic form events:
-// Load once before it is first shown, Activate when the focus passes to it from another window
-// of the program (never on a return from another application), Resize on its first showing and
-// on every change of size or state, Unload when it is being closed. Closing it discards it; the
-// FormSlot that holds it makes a new one on the next request.
+// A top-level window of the program and its four events: Load once, before it is first shown or
+// hidden; Activate when the focus passes to it from another window of the program (never on a
+// return from another application); Resize on its first showing and on every change of size or
+// state; Unload when it is being closed. Closing it discards it; the FormSlot that holds it makes
+// a new one on the next request.
 class Form {
 public:
     virtual ~Form();
@@ -36,6 +36,8 @@ public:
     double Height() const; // outer
     double Top() const;
     double Left() const;
+    // Any value, fractions and negative ones included; the window moves to the nearest whole
+    // pixel, as its position is in pixels.
     void SetTop(float twips);
     void SetLeft(float twips);
 

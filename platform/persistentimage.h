@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/segmentsurface.h"
+#include "platform/canvas.h"
 
 #include <QImage>
 
@@ -11,16 +11,16 @@ namespace kortiva::platform {
 
 // The off-screen image of a picture box: white background, at most one picture at the
 // top-left corner, and every segment drawn since the last reset. A picture box repaints
-// from it and never draws anything itself.
-class PersistentImage final : public SegmentSurface {
+// from it and never draws anything itself; without a window it is a canvas of its own.
+class PersistentImage final : public Canvas {
 public:
     PersistentImage(int width, int height);
 
     // The picture becomes the image's picture (a null image is no picture); the image is
     // reset to the background with that picture on it.
-    void SetPicture(const QImage& picture);
+    void SetPicture(const QImage& picture) override;
     // Erases every segment: background with the current picture, if any.
-    void ClearDrawing();
+    void ClearDrawing() override;
     // Draws black, one pixel wide, clipped to the image, without its end pixel (the rules are
     // in persistentimage.cpp). Any end points are accepted; a NaN draws nothing.
     void DrawSegment(float x1, float y1, float x2, float y2) override;

@@ -6,8 +6,9 @@
 namespace kortiva::platform {
 
 PictureBox::PictureBox(QWidget* parent, int width, int height)
-    : QFrame(parent), mImage(width - 2 * kBorder, height - 2 * kBorder) {
-    // The classic two-pixel sunken border, grey above and left, light below and right.
+    : QFrame(parent), mImage(width - 2 * kCanvasBorder, height - 2 * kCanvasBorder) {
+    // A sunken panel: dark grey lines above and left, light ones below and right.
+    static_assert(kCanvasBorder == 2, "the sunken panel frame is two pixels wide");
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setAttribute(Qt::WA_StaticContents);
     setGeometry(0, 0, width, height);

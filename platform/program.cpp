@@ -18,7 +18,7 @@ public:
     void Beep() override { QApplication::beep(); }
     void ShowMessage(const QString& text, int buttonsAndIcon, const QString& caption) override {
         const auto icon =
-            buttonsAndIcon == MsgBoxStop ? QMessageBox::Critical : QMessageBox::NoIcon;
+            buttonsAndIcon == kMsgBoxStop ? QMessageBox::Critical : QMessageBox::NoIcon;
         QMessageBox box(icon, caption, text, QMessageBox::Ok);
         box.exec();
     }

@@ -20,8 +20,8 @@ public:
 };
 
 // Buttons-and-icon codes of a message box.
-inline constexpr int MsgBoxOkOnly = 0;
-inline constexpr int MsgBoxStop = 16;
+inline constexpr int kMsgBoxOkOnly = 0;
+inline constexpr int kMsgBoxStop = 16;
 
 // One run of the program: its windows, which of them is active, whether it has ended.
 // Exactly one exists while windows do; main() and each GUI test make their own.
@@ -63,7 +63,7 @@ private:
 
 void Beep();
 // Modal. Without a caption, or with an empty one, the box shows the application title.
-void MsgBox(const QString& text, int buttonsAndIcon = MsgBoxOkOnly, const QString& caption = {});
+void MsgBox(const QString& text, int buttonsAndIcon = kMsgBoxOkOnly, const QString& caption = {});
 void EndProgram();
 
 } // namespace kortiva::platform

@@ -16,8 +16,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Delivers the fields of a text stream one at a time (the rules are in the README's pile file
-// section). Streams: it holds one buffer and the field being read, never the whole text.
+// Delivers the fields of a text stream one at a time. It holds one buffer and the field being
+// read, never the whole text. The rules:
+// - A comma or a line end (CR LF, LF or CR) ends a field; a comma always promises one more field,
+//   so "1,2," at the end of a line or of the text ends with an empty field.
+// - Blanks (spaces, tabs) around a field are dropped; inside it they are kept.
+// - A field may stand between double quotes: commas, line ends and blanks inside are part of it,
+//   and a doubled quote is one quote. After the closing quote only blanks may come before the
+//   comma or line end. A quote inside an unquoted field is an ordinary character.
+// - Between records, and at the end of the text, empty lines and lines of blanks are skipped.
+// - The text is UTF-8, a byte order mark at its start is skipped, and a byte that does not begin a
+//   valid UTF-8 sequence is read as its Windows-1252 character.
+// - A number is an optional + or - and decimal digits only, from -32768 to 32767, leading zeros
+//   allowed; it may be quoted if nothing else stands inside the quotes.
+// - A text field may be of any length.
+// - Failures, each an InputError: "no field before the end of the text", "not a whole number",
+//   "number out of range", "quoted text is not closed", "text after the closing quote", and
+//   "read error: ..." when the stream itself fails.
 class FieldReader {
 public:
     explicit FieldReader(std::unique_ptr<std::streambuf> bytes);

@@ -1,6 +1,8 @@
 #include "drawing/edgeglyphs.h"
 
-#include "recordingsurface.h"
+#include "recordingcanvas.h"
+
+#include "platform/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +18,17 @@
 namespace kortiva::Module1 {
 namespace {
 
-using testdoubles::Point;
-using testdoubles::RecordingSurface;
-using testdoubles::Segment;
+using testing::Point;
+using testing::RecordingCanvas;
+using testing::Segment;
 
 using GlyphRoutine = void (*)(std::int16_t, std::int16_t, std::int16_t);
 
 std::vector<Segment> Record(GlyphRoutine draw, int x, int y, int slot) {
-    RecordingSurface surface;
-    SetGlyphSurface(&surface);
+    RecordingCanvas canvas;
     draw(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
          static_cast<std::int16_t>(slot));
-    SetGlyphSurface(nullptr);
-    return surface.Segments();
+    return canvas.Segments();
 }
 
 std::vector<Segment> SegmentsThrough(const std::vector<Point>& chain) {
@@ -54,13 +54,13 @@ std::vector<Point> Chain(GlyphRoutine draw, int x, int y, int slot) {
 }
 
 // Any centre works: offsets come out exactly.
-constexpr int ProbeX = 300;
-constexpr int ProbeY = 400;
+constexpr int kProbeX = 300;
+constexpr int kProbeY = 400;
 
 std::vector<Point> Offsets(GlyphRoutine draw, int slot) {
-    std::vector<Point> chain = Chain(draw, ProbeX, ProbeY, slot);
+    std::vector<Point> chain = Chain(draw, kProbeX, kProbeY, slot);
     for (Point& point : chain) {
-        point = {point.x - ProbeX, point.y - ProbeY};
+        point = {point.x - kProbeX, point.y - kProbeY};
     }
     return chain;
 }
@@ -81,7 +81,7 @@ struct ChainCase {
     std::vector<Point> chain;
 };
 
-class GlyphChainTest : public testing::TestWithParam<ChainCase> {};
+class GlyphChainTest : public ::testing::TestWithParam<ChainCase> {};
 
 TEST_P(GlyphChainTest, DrawsTheChainSegmentBySegment) {
     const ChainCase& row = GetParam();
@@ -89,7 +89,7 @@ TEST_P(GlyphChainTest, DrawsTheChainSegmentBySegment) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphChainTest, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphChainTest, ::testing::Values(
     ChainCase{"MaleUpperLeft",     DrawMaleEdge,   50,     50,     0,
         {{50, 30}, {44, 33}, {41, 29}, {36, 32}, {39, 36}, {33, 40}}},
     ChainCase{"FemaleUpperLeft",   DrawFemaleEdge, 50,     50,     0,
@@ -112,7 +112,7 @@ struct Style {
     std::size_t segmentCount;
 };
 
-class GlyphStyleTest : public testing::TestWithParam<Style> {};
+class GlyphStyleTest : public ::testing::TestWithParam<Style> {};
 
 TEST_P(GlyphStyleTest, SlotOutsideTheCellDrawsNothing) {
     for (int slot : {-32768, -1, 6, 100, 32767}) {
@@ -120,12 +120,19 @@ TEST_P(GlyphStyleTest, SlotOutsideTheCellDrawsNothing) {
     }
 }
 
-TEST_P(GlyphStyleTest, WithoutASurfaceDrawsNothing) {
-    RecordingSurface surface;
-    SetGlyphSurface(&surface);
-    SetGlyphSurface(nullptr);
+TEST_P(GlyphStyleTest, DrawsOnTheLatestRegisteredCanvasOrNowhere) {
+    ASSERT_EQ(platform::RegisteredCanvas(), nullptr);
+    GetParam().draw(50, 50, 0); // draws nowhere, and does not fail
+
+    RecordingCanvas outer;
+    {
+        RecordingCanvas inner;
+        GetParam().draw(50, 50, 0);
+        EXPECT_EQ(inner.Segments().size(), GetParam().segmentCount);
+    }
+    EXPECT_TRUE(outer.Segments().empty());
     GetParam().draw(50, 50, 0);
-    EXPECT_TRUE(surface.Segments().empty());
+    EXPECT_EQ(outer.Segments().size(), GetParam().segmentCount);
 }
 
 TEST_P(GlyphStyleTest, EachSlotDrawsOneUnbrokenChain) {
@@ -169,12 +176,12 @@ TEST_P(GlyphStyleTest, RunsBetweenTheVerticesOfItsSlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphStyleTest,
-                         testing::Values(Style{"Male", DrawMaleEdge, 5},
-                                         Style{"Female", DrawFemaleEdge, 5},
-                                         Style{"Plain", DrawPlainEdge, 1}),
+                         ::testing::Values(Style{"Male", DrawMaleEdge, 5},
+                                           Style{"Female", DrawFemaleEdge, 5},
+                                           Style{"Plain", DrawPlainEdge, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An edge of the cell (Column, Row) and the same edge seen from the neighbour across it.
+// An edge of the cell (kColumn, kRow) and the same edge seen from the neighbour across it.
 struct SharedEdge {
     const char* name;
     int slot;
@@ -183,8 +190,8 @@ struct SharedEdge {
     int neighbourSlot;
 };
 
-constexpr int Column = 6;
-constexpr int Row = 4;
+constexpr int kColumn = 6;
+constexpr int kRow = 4;
 
 int CentreX(int column) {
     return column * 17 + 50;
@@ -194,17 +201,17 @@ int CentreY(int row) {
     return row * 30 + 50;
 }
 
-class SharedEdgeTest : public testing::TestWithParam<SharedEdge> {
+class SharedEdgeTest : public ::testing::TestWithParam<SharedEdge> {
 protected:
     bool IsVertical() const { return GetParam().slot == 2 || GetParam().slot == 5; }
 
     std::vector<Point> Here(GlyphRoutine draw) const {
-        return Chain(draw, CentreX(Column), CentreY(Row), GetParam().slot);
+        return Chain(draw, CentreX(kColumn), CentreY(kRow), GetParam().slot);
     }
 
     std::vector<Point> Across(GlyphRoutine draw) const {
         const SharedEdge& edge = GetParam();
-        return Chain(draw, CentreX(Column + edge.columnStep), CentreY(Row + edge.rowStep),
+        return Chain(draw, CentreX(kColumn + edge.columnStep), CentreY(kRow + edge.rowStep),
                      edge.neighbourSlot);
     }
 };
@@ -242,7 +249,7 @@ TEST_P(SharedEdgeTest, MaleAndFemaleInterlock) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Glyphs, SharedEdgeTest, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Glyphs, SharedEdgeTest, ::testing::Values(
     SharedEdge{"UpperLeft",  0, -1, -1, 3},
     SharedEdge{"UpperRight", 1,  1, -1, 4},
     SharedEdge{"Right",      2,  2,  0, 5},

@@ -1,3 +1,5 @@
+#include "pilerecords.h"
+
 #include "platform/sequentialinput.h"
 
 #include <gtest/gtest.h>
@@ -206,41 +208,28 @@ std::string Quoted(const std::u32string& text) {
     return quoted + "\"";
 }
 
-struct Record {
-    std::int16_t col;
-    std::int16_t row;
-    std::u32string codes;
-    bool operator==(const Record&) const = default;
-};
-
 // Many records of varied length put every field, escape and multi-byte character across the
 // boundaries of the reader's buffer somewhere.
 TEST(FieldReaderStreamTest, RecordsAcrossBufferBoundaries) {
     const std::u32string anyText = U"a\u00E9\u20AC\U0001F600,\" \r\n";
     const std::u32string plainText = U"b\u00E9\u20AC\U0001F600";
-    std::vector<Record> written;
+    std::vector<testing::Record> written;
     std::string input;
     for (int index = 0; index < 40000; ++index) {
         const std::u32string& alphabet = index % 2 == 0 ? anyText : plainText;
         std::u32string codes;
         for (int at = 0; at < index % 23; ++at)
             codes += alphabet[(index + at) % alphabet.size()];
-        const Record record{static_cast<std::int16_t>(index - 20000),
-                            static_cast<std::int16_t>(index % 300), codes};
+        const testing::Record record{static_cast<std::int16_t>(index - 20000),
+                                     static_cast<std::int16_t>(index % 300), codes};
         written.push_back(record);
         input += std::to_string(record.col) + "," + std::to_string(record.row) + "," +
                  (index % 2 == 0 ? Quoted(codes) : Utf8(codes)) + (index % 3 == 0 ? "\r\n" : "\n");
     }
 
     FieldReader reader(std::make_unique<std::stringbuf>(input));
-    std::vector<Record> read;
-    while (!reader.AtEnd()) {
-        Record record{};
-        reader.Read(record.col);
-        reader.Read(record.row);
-        reader.Read(record.codes);
-        read.push_back(record);
-    }
+    const std::vector<testing::Record> read = testing::ReadRecords(
+        [&] { return reader.AtEnd(); }, [&](auto& field) { reader.Read(field); });
     ASSERT_EQ(read.size(), written.size());
     for (std::size_t index = 0; index < read.size(); ++index)
         ASSERT_TRUE(read[index] == written[index]) << "record " << index;

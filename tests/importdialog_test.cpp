@@ -1,6 +1,6 @@
 #include "programfixture.h"
 
-#include "app/clearcanvas.h"
+#include "import/clearcanvas.h"
 #include "import/modulevariables.h"
 
 #include <QApplication>
@@ -30,20 +30,6 @@ protected:
         for (int row = 0; row < Dialog().File1->count(); ++row)
             names.append(Dialog().File1->item(row)->text());
         return names;
-    }
-
-    void ClickFile(const QString& name) {
-        const auto items = Dialog().File1->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        const QPoint centre = Dialog().File1->visualItemRect(items[0]).center();
-        QTest::mouseClick(Dialog().File1->viewport(), Qt::LeftButton, {}, centre);
-    }
-
-    bool CanvasIsWhite() {
-        const QImage& image = Main().Picture1->Persistent().Image();
-        QImage white(image.size(), image.format());
-        white.fill(Qt::white);
-        return image == white;
     }
 };
 
@@ -121,7 +107,7 @@ TEST_F(ImportDialogTest, DriveThatCannotBeEnteredGivesOneBeepAndOneError) {
     EXPECT_EQ(notifier.beeps, 1);
     ASSERT_EQ(notifier.messages.size(), 1u);
     EXPECT_EQ(notifier.messages[0].text, "ERROR");
-    EXPECT_EQ(notifier.messages[0].buttonsAndIcon, platform::MsgBoxStop);
+    EXPECT_EQ(notifier.messages[0].buttonsAndIcon, platform::kMsgBoxStop);
     EXPECT_EQ(Dialog().Drive1->Drive(), "/no-such-mount");
     EXPECT_EQ(Dialog().Dir1->Path(), directory);
     EXPECT_EQ(Dialog().Label4->text(), directory);
@@ -149,9 +135,9 @@ TEST_F(ImportDialogTest, AnnullaHidesAndKeepsEverything) {
     Module1::ClearCanvas();
 
     Dialog().Command2->click();
-    WaitUntilActive(Main().Window());
+    WaitUntilActive(Main().MainWindow());
     EXPECT_FALSE(Dialog().Window().isVisible());
-    EXPECT_TRUE(CanvasIsWhite()) << "the canvas stays as it was";
+    EXPECT_TRUE(IsWhite(Canvas())) << "the canvas stays as it was";
 
     OpenDialog();
     EXPECT_EQ(Dialog().Dir1->Path(), WorkFile("other"));
@@ -168,7 +154,7 @@ TEST_F(ImportDialogTest, CloseBoxDiscardsTheDialogAndOpenGivesAFreshOne) {
     Dialog().Window().move(centred + QPoint(50, 50));
 
     Dialog().Window().close();
-    WaitUntilActive(Main().Window());
+    WaitUntilActive(Main().MainWindow());
     OpenDialog();
     EXPECT_TRUE(Dialog().Window().isVisible());
     EXPECT_EQ(Dialog().Window().pos(), centred);
@@ -186,13 +172,13 @@ TEST_F(ImportDialogTest, EscDoesNothingAndEnterPressesOk) {
 
     // Enter with "*.TXT" still in the name box: the run fails.
     QTest::keyClick(Dialog().Drive1, Qt::Key_Return);
-    WaitUntilActive(Main().Window());
+    WaitUntilActive(Main().MainWindow());
     EXPECT_FALSE(Dialog().Window().isVisible());
-    EXPECT_TRUE(CanvasIsWhite());
+    EXPECT_TRUE(IsWhite(Canvas()));
     EXPECT_EQ(notifier.beeps, 1);
     ASSERT_EQ(notifier.messages.size(), 1u);
     EXPECT_EQ(notifier.messages[0].text, "INPUT FILE ERROR");
-    EXPECT_EQ(notifier.messages[0].buttonsAndIcon, platform::MsgBoxOkOnly);
+    EXPECT_EQ(notifier.messages[0].buttonsAndIcon, platform::kMsgBoxOkOnly);
     EXPECT_EQ(notifier.messages[0].caption, "Kortiva");
     EXPECT_EQ(Dialog().PileFilePath, WorkPath() + "/*.TXT");
 
@@ -203,22 +189,17 @@ TEST_F(ImportDialogTest, EscDoesNothingAndEnterPressesOk) {
 
 TEST_F(ImportDialogTest, DoubleClickOnAFileImportsIt) {
     OpenDialog();
-    const auto items = Dialog().File1->findItems("a.txt", Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1);
-    const QPoint centre = Dialog().File1->visualItemRect(items[0]).center();
-    QTest::mouseClick(Dialog().File1->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(Dialog().File1->viewport(), Qt::LeftButton, {}, centre);
-    WaitUntilActive(Main().Window());
+    ClickFile("a.txt", true);
+    WaitUntilActive(Main().MainWindow());
 
     EXPECT_EQ(Dialog().Text1->text(), "a.txt");
     EXPECT_FALSE(Dialog().Window().isVisible());
     EXPECT_TRUE(notifier.messages.empty());
     EXPECT_EQ(Module1::TileCol, 2);
     EXPECT_EQ(Module1::TileRow, 1);
-    EXPECT_FALSE(CanvasIsWhite());
+    EXPECT_FALSE(IsWhite(Canvas()));
     // The tile centred at (84, 80): its upper-left edge starts at the top vertex (84, 60).
-    const QImage& canvas = Main().Picture1->Persistent().Image();
-    EXPECT_EQ(canvas.pixel(84, 60), qRgb(0, 0, 0));
+    EXPECT_EQ(Canvas().pixel(84, 60), qRgb(0, 0, 0));
 }
 
 TEST_F(ImportDialogTest, ImportOfSomethingThatIsNoFileFailsAtOnce) {
@@ -227,7 +208,7 @@ TEST_F(ImportDialogTest, ImportOfSomethingThatIsNoFileFailsAtOnce) {
         OpenDialog();
         Dialog().Text1->setText(name);
         Dialog().Command1->click();
-        WaitUntilActive(Main().Window());
+        WaitUntilActive(Main().MainWindow());
         EXPECT_FALSE(Dialog().Window().isVisible()) << name.toStdString();
     }
     EXPECT_EQ(notifier.beeps, 3);

@@ -1,3 +1,6 @@
+#include "pilerecords.h"
+#include "testfiles.h"
+
 #include "platform/sequentialinput.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +33,11 @@ std::string MessageOf(const std::function<void()>& action) {
     return "no InputError";
 }
 
+std::vector<testing::Record> ReadFileRecords(int fileNumber) {
+    return testing::ReadRecords([=] { return AtEndOfFile(fileNumber); },
+                                [=](auto& field) { InputField(fileNumber, field); });
+}
+
 class InputFilesTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
@@ -37,9 +45,7 @@ protected:
 
     QString Write(const QString& name, const std::string& bytes) {
         const QString path = mFolder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        testing::WriteFile(path, bytes);
         return path;
     }
 
@@ -49,29 +55,11 @@ protected:
 TEST_F(InputFilesTest, ReadsRecordsAsTheImportRunDoes) {
     const QString path = Write("pile.txt", "\xEF\xBB\xBF"
                                            "2,1,MF-MF-\r\n-3,40,\"a, \"\"b\"\"\"\r\n\r\n");
-    struct Record {
-        std::int16_t col;
-        std::int16_t row;
-        std::u32string codes;
-    };
-    std::vector<Record> records;
     OpenForInput(path, 1);
-    while (!AtEndOfFile(1)) {
-        Record record{};
-        InputField(1, record.col);
-        InputField(1, record.row);
-        InputField(1, record.codes);
-        records.push_back(record);
-    }
+    const std::vector<testing::Record> records = ReadFileRecords(1);
     CloseFile(1);
 
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].col, 2);
-    EXPECT_EQ(records[0].row, 1);
-    EXPECT_EQ(records[0].codes, U"MF-MF-");
-    EXPECT_EQ(records[1].col, -3);
-    EXPECT_EQ(records[1].row, 40);
-    EXPECT_EQ(records[1].codes, U"a, \"b\"");
+    EXPECT_EQ(records, (std::vector<testing::Record>{{2, 1, U"MF-MF-"}, {-3, 40, U"a, \"b\""}}));
     EXPECT_EQ(MessageOf([] { AtEndOfFile(1); }), "file number 1 is not open");
 }
 
@@ -239,7 +227,9 @@ TEST_F(InputFilesTest, LargeFileReadsWhole) {
     for (int index = 0; index < kRecords; ++index)
         bytes +=
             std::to_string(index % 32768) + "," + std::to_string(-(index % 1000)) + ",MF-MF-\r\n";
-    // A last field of some megabytes, with characters of two, three and four bytes.
+    // A last record whose edge codes run to some megabytes, with characters of two, three and
+    // four bytes.
+    bytes += "1,2,";
     std::u32string longField;
     for (int repeat = 0; repeat < 400000; ++repeat) {
         bytes += "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
@@ -249,20 +239,15 @@ TEST_F(InputFilesTest, LargeFileReadsWhole) {
     bytes += "\n";
     OpenForInput(Write("large.txt", bytes), 1);
 
-    std::int16_t col = 0;
-    std::int16_t row = 0;
-    std::u32string codes;
-    for (int record = 0; record < kRecords; ++record) {
-        ASSERT_FALSE(AtEndOfFile(1)) << "record " << record;
-        InputField(1, col);
-        InputField(1, row);
-        InputField(1, codes);
-        ASSERT_TRUE(col == record % 32768 && row == -(record % 1000) && codes == U"MF-MF-")
-            << "record " << record;
+    const std::vector<testing::Record> records = ReadFileRecords(1);
+    ASSERT_EQ(records.size(), kRecords + 1u);
+    for (int index = 0; index < kRecords; ++index) {
+        const testing::Record expected{static_cast<std::int16_t>(index % 32768),
+                                       static_cast<std::int16_t>(-(index % 1000)), U"MF-MF-"};
+        ASSERT_TRUE(records[index] == expected) << "record " << index;
     }
-    InputField(1, codes);
-    EXPECT_TRUE(codes == longField) << "read " << codes.size() << " of " << longField.size();
-    EXPECT_TRUE(AtEndOfFile(1));
+    EXPECT_TRUE(records.back() == (testing::Record{1, 2, longField}))
+        << "read " << records.back().codes.size() << " of " << longField.size();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "programfixture.h"
 
-#include "app/clearcanvas.h"
+#include "import/clearcanvas.h"
 #include "import/modulevariables.h"
 #include "platform/loadpicture.h"
 
@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
 
 namespace kortiva::testing {
 namespace {
@@ -15,19 +17,10 @@ namespace {
 using MainWindowTest = ProgramFixture;
 
 // The canvas shows exactly this picture at its top-left corner on white.
-void ExpectCanvasShows(const Form1& form, const QImage& picture) {
-    QImage expected(form.Picture1->Persistent().Image().size(), QImage::Format_RGB32);
-    expected.fill(Qt::white);
-    for (int y = 0; y < std::min(picture.height(), expected.height()); ++y)
-        for (int x = 0; x < std::min(picture.width(), expected.width()); ++x)
-            expected.setPixel(x, y, picture.pixel(x, y));
-    EXPECT_EQ(form.Picture1->Persistent().Image().convertToFormat(QImage::Format_RGB32), expected);
-}
-
-bool IsWhite(const QImage& image) {
-    QImage white(image.size(), QImage::Format_RGB32);
-    white.fill(Qt::white);
-    return image.convertToFormat(QImage::Format_RGB32) == white;
+::testing::AssertionResult CanvasShows(const QImage& canvas, const QImage& picture) {
+    QImage expected = WhiteImage(canvas.size());
+    QPainter(&expected).drawImage(0, 0, picture);
+    return SameImage(canvas, expected);
 }
 
 TEST_F(MainWindowTest, StartsWithHelpPictureOriginAndHiddenCentredDialog) {
@@ -35,7 +28,7 @@ TEST_F(MainWindowTest, StartsWithHelpPictureOriginAndHiddenCentredDialog) {
 
     const QImage help = platform::LoadPicture(kHelpPictureFile);
     ASSERT_FALSE(help.isNull());
-    ExpectCanvasShows(Main(), help);
+    EXPECT_TRUE(CanvasShows(Canvas(), help));
     EXPECT_EQ(Module1::OriginX, 50);
     EXPECT_EQ(Module1::OriginY, 50);
 
@@ -51,7 +44,7 @@ TEST_F(MainWindowTest, StartsWithHelpPictureOriginAndHiddenCentredDialog) {
 
 TEST_F(MainWindowTest, WindowAndMenusAreAsDesigned) {
     Start();
-    QMainWindow& window = Main().Window();
+    QMainWindow& window = Main().MainWindow();
     EXPECT_EQ(window.windowTitle(), "Velmora  Auto-Drawing");
     ASSERT_EQ(window.menuBar()->actions().size(), 2);
     EXPECT_EQ(window.menuBar()->actions()[0]->text(), "&File");
@@ -64,8 +57,9 @@ TEST_F(MainWindowTest, WindowAndMenusAreAsDesigned) {
     EXPECT_EQ(file[1]->text(), "&Exit");
 
     EXPECT_EQ(Main().Picture1->geometry(), QRect(0, 0, 640, 750));
-    EXPECT_EQ(Main().Picture1->Persistent().Image().size(), QSize(636, 746))
-        << "the drawing area lies inside the border";
+    EXPECT_EQ(Main().Picture1->contentsRect().size(), Canvas().size())
+        << "the drawing area fills the border";
+    EXPECT_EQ(Canvas().size(), QSize(platform::kDrawingAreaWidth, platform::kDrawingAreaHeight));
     // A window smaller than the canvas only clips it; the canvas keeps its place and size.
     window.resize(200, 200);
     Settle();
@@ -73,29 +67,38 @@ TEST_F(MainWindowTest, WindowAndMenusAreAsDesigned) {
 }
 
 TEST_F(MainWindowTest, HelpCommandRestoresTheHelpPictureAfterAnImport) {
+    WriteWorkFile("TILE.TXT", "0,0,MMMMMM\n");
     Start();
-    Module1::ClearCanvas();
-    Main().Picture1->DrawSegment(0, 0, 100, 100);
+    const QImage help = platform::LoadPicture(kHelpPictureFile);
+    OpenDialog();
+    Dialog().Text1->setText("TILE.TXT");
+    Dialog().Command1->click();
+    WaitUntilActive(Main().MainWindow());
+    ASSERT_TRUE(notifier.messages.empty());
+    EXPECT_FALSE(CanvasShows(Canvas(), help));
+    EXPECT_FALSE(IsWhite(Canvas()));
+
     Main().aiuto->trigger();
-    ExpectCanvasShows(Main(), platform::LoadPicture(kHelpPictureFile));
+    EXPECT_TRUE(CanvasShows(Canvas(), help));
 }
 
 TEST_F(MainWindowTest, ClearCanvasLeavesWhiteAndIsIdempotent) {
     Start();
-    Main().Picture1->DrawSegment(0, 10, 300, 10);
+    Main().Picture1->Persistent().DrawSegment(0, 10, 300, 10);
     Module1::ClearCanvas();
-    EXPECT_TRUE(IsWhite(Main().Picture1->Persistent().Image()));
+    EXPECT_TRUE(IsWhite(Canvas()));
+    EXPECT_FALSE(Main().Picture1->Persistent().HasPicture());
     Module1::ClearCanvas();
-    EXPECT_TRUE(IsWhite(Main().Picture1->Persistent().Image()));
+    EXPECT_TRUE(IsWhite(Canvas()));
 }
 
 TEST_F(MainWindowTest, MissingOrBrokenHelpPictureLeavesTheCanvasWhite) {
     for (const QByteArray& content : {QByteArray(), QByteArray("GIF89a but not really")}) {
         QFile::remove(WorkFile(kHelpPictureFile));
         if (!content.isEmpty())
-            WriteWorkFile(kHelpPictureFile, content);
+            WriteWorkFile(kHelpPictureFile, content.toStdString());
         Main().aiuto->trigger();
-        EXPECT_TRUE(IsWhite(Main().Picture1->Persistent().Image()));
+        EXPECT_TRUE(IsWhite(Canvas()));
     }
     EXPECT_EQ(notifier.beeps, 0);
     EXPECT_TRUE(notifier.messages.empty());
@@ -107,8 +110,8 @@ TEST_F(MainWindowTest, ActivatingTheMainWindowHidesTheDialog) {
     ASSERT_TRUE(Dialog().Window().isVisible());
     ASSERT_TRUE(Dialog().Window().isActiveWindow());
 
-    Main().Window().activateWindow();
-    WaitUntilActive(Main().Window());
+    Main().MainWindow().activateWindow();
+    WaitUntilActive(Main().MainWindow());
     EXPECT_FALSE(Dialog().Window().isVisible());
 }
 
@@ -120,25 +123,25 @@ TEST_F(MainWindowTest, ReturnFromAnotherApplicationIsNoActivation) {
     otherApplication.show();
     otherApplication.activateWindow();
     WaitUntilActive(otherApplication);
-    Main().Window().activateWindow();
-    WaitUntilActive(Main().Window());
+    Main().MainWindow().activateWindow();
+    WaitUntilActive(Main().MainWindow());
     EXPECT_EQ(Module1::OriginX, 7);
 
     OpenDialog();
-    Main().Window().activateWindow();
-    WaitUntilActive(Main().Window());
+    Main().MainWindow().activateWindow();
+    WaitUntilActive(Main().MainWindow());
     EXPECT_EQ(Module1::OriginX, 50) << "focus from the dialog is an activation";
 }
 
 TEST_F(MainWindowTest, FirstShowingActivatesEvenWhenTheFocusStaysElsewhere) {
     Module1::OriginX = 0;
     // As a window manager that keeps the focus where it was would show it.
-    Main().Window().setAttribute(Qt::WA_ShowWithoutActivating);
-    Main().Window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main().Window()));
+    Main().MainWindow().setAttribute(Qt::WA_ShowWithoutActivating);
+    Main().MainWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main().MainWindow()));
     Settle();
 
-    if (Main().Window().isActiveWindow())
+    if (Main().MainWindow().isActiveWindow())
         GTEST_SKIP() << "this platform activates every window that it shows";
     EXPECT_EQ(Module1::OriginX, 50);
     EXPECT_NE(import.Loaded(), nullptr);
@@ -147,23 +150,26 @@ TEST_F(MainWindowTest, FirstShowingActivatesEvenWhenTheFocusStaysElsewhere) {
 TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgram) {
     Start();
     OpenDialog();
-    Main().Window().close();
+    QMainWindow& closed = Main().MainWindow();
+    QAction& open = *Main().apri;
+    closed.close();
     Settle();
 
     EXPECT_TRUE(program.Ended());
-    EXPECT_FALSE(Main().Window().isVisible());
+    EXPECT_FALSE(closed.isVisible());
     EXPECT_FALSE(import.Loaded()->Window().isVisible());
     // No further handler runs.
-    Main().apri->trigger();
+    open.trigger();
     Settle();
     EXPECT_FALSE(import.Loaded()->Window().isVisible());
+    EXPECT_EQ(form1.Loaded(), nullptr) << "the closed window is discarded";
 }
 
 TEST_F(MainWindowTest, ExitEndsTheProgram) {
     Start();
     Main().uscita->trigger();
     EXPECT_TRUE(program.Ended());
-    EXPECT_FALSE(Main().Window().isVisible());
+    EXPECT_FALSE(Main().MainWindow().isVisible());
 }
 
 } // namespace

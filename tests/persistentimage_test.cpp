@@ -1,3 +1,5 @@
+#include "images.h"
+
 #include "platform/persistentimage.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,10 @@
 namespace kortiva::platform {
 namespace {
 
-constexpr int kWidth = 636;
-constexpr int kHeight = 746;
+using testing::SameImage;
+
+constexpr int kWidth = kDrawingAreaWidth;
+constexpr int kHeight = kDrawingAreaHeight;
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -37,12 +41,12 @@ void Draw(PersistentImage& image, const Segment& s) {
 }
 
 QImage WhiteImage() {
-    QImage white(kWidth, kHeight, QImage::Format_RGB32);
-    white.fill(kWhite);
-    return white;
+    return testing::WhiteImage({kWidth, kHeight});
 }
 
 // The rule walked the plain way: every step of the unclipped line, kept where it is on the image.
+// Steps whose major coordinate lies off the image are skipped, so that far end points cost
+// nothing.
 void DrawReference(QImage& image, const Segment& s, QRgb colour = kBlack) {
     const auto round = [](float v) { return static_cast<std::int64_t>(std::floor(v + 0.5)); };
     const std::int64_t x1 = round(s.x1);
@@ -56,7 +60,12 @@ void DrawReference(QImage& image, const Segment& s, QRgb colour = kBlack) {
     const std::int64_t minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const int width = image.width();
     const int height = image.height();
-    for (std::int64_t t = 0; t < a; ++t) {
+    const std::int64_t majorStart = xMajor ? x1 : y1;
+    const std::int64_t majorSize = xMajor ? width : height;
+    const std::int64_t tFrom =
+        std::max<std::int64_t>(0, majorSign > 0 ? -majorStart : majorStart - (majorSize - 1));
+    const std::int64_t tTo = std::min(a, majorSign > 0 ? majorSize - majorStart : majorStart + 1);
+    for (std::int64_t t = tFrom; t < tTo; ++t) {
         const std::int64_t along = majorSign * t;
         const std::int64_t across = minorSign * ((2 * t * b + a) / (2 * a));
         const std::int64_t x = x1 + (xMajor ? along : across);
@@ -70,29 +79,6 @@ QImage ReferenceImage(const Segment& s) {
     QImage image = WhiteImage();
     DrawReference(image, s);
     return image;
-}
-
-testing::AssertionResult SameImage(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size() || actual.format() != expected.format())
-        return testing::AssertionFailure() << "size or format differs";
-    const auto lineBytes = static_cast<std::size_t>(actual.width()) * sizeof(QRgb);
-    int differing = 0;
-    QPoint first;
-    for (int y = 0; y < actual.height(); ++y) {
-        const auto* actualLine = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
-        const auto* expectedLine = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        if (std::memcmp(actualLine, expectedLine, lineBytes) == 0)
-            continue;
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actualLine[x] != expectedLine[x] && differing++ == 0)
-                first = QPoint(x, y);
-        }
-    }
-    if (differing == 0)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << differing << " pixels differ, first at (" << first.x() << ", " << first.y()
-           << "): " << std::hex << actual.pixel(first) << " instead of " << expected.pixel(first);
 }
 
 std::vector<QPoint> BlackPixels(const QImage& image) {
@@ -163,7 +149,7 @@ void PrintTo(const NamedSegment& c, std::ostream* out) {
     *out << c.name << ' ' << c.segment;
 }
 
-class DrawSegmentCaseTest : public testing::TestWithParam<NamedSegment> {};
+class DrawSegmentCaseTest : public ::testing::TestWithParam<NamedSegment> {};
 
 TEST_P(DrawSegmentCaseTest, MatchesTheUnclippedLine) {
     PersistentImage image(kWidth, kHeight);
@@ -176,7 +162,7 @@ constexpr float kH = kHeight;
 constexpr float kLimit = 16777216.0f;
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, DrawSegmentCaseTest, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, DrawSegmentCaseTest, ::testing::Values(
     NamedSegment{"HorizontalAcross",        {-100, 300, 1000, 300}},
     NamedSegment{"TopRow",                  {-5, 0, kW + 5, 0}},
     NamedSegment{"BottomRowBackwards",      {kW + 5, kH - 1, -5, kH - 1}},
@@ -219,7 +205,7 @@ void PrintTo(const ExpectedPixels& c, std::ostream* out) {
     *out << c.name << ' ' << c.segment;
 }
 
-class DrawSegmentPixelsTest : public testing::TestWithParam<ExpectedPixels> {};
+class DrawSegmentPixelsTest : public ::testing::TestWithParam<ExpectedPixels> {};
 
 TEST_P(DrawSegmentPixelsTest, PaintsExactlyThesePixels) {
     PersistentImage image(kWidth, kHeight);
@@ -229,7 +215,7 @@ TEST_P(DrawSegmentPixelsTest, PaintsExactlyThesePixels) {
 
 // Pixels in scan order. Ties go away from the start; the end pixel is never painted.
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, DrawSegmentPixelsTest, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, DrawSegmentPixelsTest, ::testing::Values(
     ExpectedPixels{"ShallowTieAwayFromStart",   {0, 0, 4, 1},     {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
     ExpectedPixels{"ReversedTieAwayFromStart",  {4, 1, 0, 0},     {{1, 0}, {2, 0}, {3, 1}, {4, 1}}},
     ExpectedPixels{"SteepTie",                  {5, 5, 6, 9},     {{5, 5}, {5, 6}, {6, 7}, {6, 8}}},
@@ -352,7 +338,7 @@ void PrintTo(const NonFiniteCase& c, std::ostream* out) {
     *out << c.name << ' ' << c.input;
 }
 
-class NonFiniteSegmentTest : public testing::TestWithParam<NonFiniteCase> {};
+class NonFiniteSegmentTest : public ::testing::TestWithParam<NonFiniteCase> {};
 
 TEST_P(NonFiniteSegmentTest, PaintsTheVisiblePartOfItsLine) {
     PersistentImage image(kWidth, kHeight);
@@ -365,7 +351,7 @@ constexpr float kHuge = 1e30f;
 // Lines through the origin with a power of two along the major axis are pre-clipped onto
 // whole pixels, so their pixels on the image are exactly those of any long stretch of them.
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Cases, NonFiniteSegmentTest, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, NonFiniteSegmentTest, ::testing::Values(
     NonFiniteCase{"NaNStart",              {kNaN, 5, 100, 100},       {}},
     NonFiniteCase{"NaNEnd",                {5, 5, 100, kNaN},         {}},
     NonFiniteCase{"AllNaN",                {kNaN, kNaN, kNaN, kNaN},  {}},
@@ -384,21 +370,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, NonFiniteSegmentTest, testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-TEST(NonFiniteSegmentTest, NoMixOfExtremeValuesFailsAndANaNNeverPaints) {
+// Every mix of extreme values, on a small image so that all of them are checked pixel for pixel:
+// a NaN paints nothing, end points within reach of the reference paint its pixels, and the others
+// paint nothing outside the box between their end points.
+TEST(NonFiniteSegmentTest, EveryMixOfExtremeValuesPaintsWithinItsLine) {
+    constexpr int kSmallWidth = 24;
+    constexpr int kSmallHeight = 16;
     const float values[] = {kNaN,  -kInf, kInf,  -FLT_MAX, FLT_MAX, -kHuge, kHuge,
-                            -1e7f, 1e7f,  -0.5f, 0.f,      FLT_MIN, 317.f,  kW - 0.5f};
-    PersistentImage image(kWidth, kHeight);
-    bool changed = false;
-    image.SetChangeListener([&] { changed = true; });
+                            -1e7f, 1e7f,  -0.5f, 0.f,      FLT_MIN, 9.f,    kSmallWidth - 0.5f};
+    const auto moderate = [](float v) { return std::fabs(v) <= 1e7f; };
+    PersistentImage image(kSmallWidth, kSmallHeight);
+    const QImage white = testing::WhiteImage({kSmallWidth, kSmallHeight});
     for (float x1 : values) {
         for (float y1 : values) {
             for (float x2 : values) {
                 for (float y2 : values) {
-                    image.MarkShown();
-                    changed = false;
-                    image.DrawSegment(x1, y1, x2, y2);
+                    const Segment s{x1, y1, x2, y2};
+                    image.ClearDrawing();
+                    Draw(image, s);
                     if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) {
-                        ASSERT_FALSE(changed) << Segment{x1, y1, x2, y2};
+                        ASSERT_TRUE(SameImage(image.Image(), white)) << s;
+                    } else if (moderate(x1) && moderate(y1) && moderate(x2) && moderate(y2)) {
+                        QImage expected = white;
+                        DrawReference(expected, s);
+                        ASSERT_TRUE(SameImage(image.Image(), expected)) << s;
+                    } else {
+                        for (const QPoint& pixel : BlackPixels(image.Image())) {
+                            ASSERT_TRUE(pixel.x() >= std::min(x1, x2) - 0.5f &&
+                                        pixel.x() <= std::max(x1, x2) + 0.5f &&
+                                        pixel.y() >= std::min(y1, y2) - 0.5f &&
+                                        pixel.y() <= std::max(y1, y2) + 0.5f)
+                                << s << " painted (" << pixel.x() << ", " << pixel.y() << ")";
+                        }
                     }
                 }
             }

@@ -1,10 +1,15 @@
 #include "import/pilefile.h"
 
+#include "images.h"
+#include "recordingcanvas.h"
+#include "testfiles.h"
+
 #include "drawing/edgeglyphs.h"
+#include "import/clearcanvas.h"
 #include "import/modulevariables.h"
+#include "platform/canvas.h"
 #include "platform/persistentimage.h"
 #include "platform/sequentialinput.h"
-#include "recordingsurface.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +29,8 @@
 namespace kortiva::Module1 {
 namespace {
 
-using testdoubles::RecordingSurface;
-using testdoubles::Segment;
+using testing::RecordingCanvas;
+using testing::Segment;
 
 enum class Edge { Male, Female, Plain };
 
@@ -38,8 +43,7 @@ struct GlyphCall {
 
 // What the glyph routines draw when called directly, in order.
 std::vector<Segment> DrawnBy(const std::vector<GlyphCall>& calls) {
-    RecordingSurface surface;
-    SetGlyphSurface(&surface);
+    RecordingCanvas canvas;
     for (const GlyphCall& call : calls) {
         const auto x = static_cast<std::int16_t>(call.x);
         const auto y = static_cast<std::int16_t>(call.y);
@@ -56,20 +60,19 @@ std::vector<Segment> DrawnBy(const std::vector<GlyphCall>& calls) {
             break;
         }
     }
-    SetGlyphSurface(nullptr);
-    return surface.Segments();
+    return canvas.Segments();
 }
 
 bool PileFileIsOpen() {
     try {
-        platform::AtEndOfFile(PileFileNumber);
+        platform::AtEndOfFile(kPileFileNumber);
         return true;
     } catch (const platform::InputError&) {
         return false;
     }
 }
 
-class PileFileTest : public testing::Test {
+class PileFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mFolder.isValid());
@@ -77,72 +80,68 @@ protected:
         OriginY = 50;
     }
 
-    void TearDown() override {
-        SetGlyphSurface(nullptr);
-        platform::CloseAllFiles();
-    }
+    void TearDown() override { platform::CloseAllFiles(); }
 
     QString WritePile(const std::string& text) {
         const QString path = mFolder.filePath("pile.txt");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.data(), static_cast<qint64>(text.size()));
+        testing::WriteFile(path, text);
         return path;
     }
 
     std::vector<Segment> Draw(const QString& path) {
-        RecordingSurface surface;
-        SetGlyphSurface(&surface);
+        RecordingCanvas canvas;
         DrawPileFile(path);
-        SetGlyphSurface(nullptr);
-        return surface.Segments();
+        return canvas.Segments();
     }
 
     QTemporaryDir mFolder;
 };
 
-enum class Outcome { Completes, Overflows, InputFails };
-
 struct PileCase {
     const char* name;
     std::string text;
     std::vector<GlyphCall> drawn;
-    Outcome outcome;
+    // The message of the failure that stops the run; null when the run completes.
+    const char* failure;
 };
 
-class PileRecordTest : public PileFileTest, public testing::WithParamInterface<PileCase> {};
+// The message of what DrawPileFile threw, or null.
+const char* FailureOf(const QString& path) {
+    static std::string message;
+    try {
+        DrawPileFile(path);
+        return nullptr;
+    } catch (const std::exception& failure) {
+        message = failure.what();
+        return message.c_str();
+    }
+}
+
+class PileRecordTest : public PileFileTest, public ::testing::WithParamInterface<PileCase> {};
 
 TEST_P(PileRecordTest, DrawsEachRecordUntilTheEndOrAFailure) {
     const PileCase& row = GetParam();
     const QString path = WritePile(row.text);
-    RecordingSurface surface;
-    SetGlyphSurface(&surface);
-    switch (row.outcome) {
-    case Outcome::Completes:
-        EXPECT_NO_THROW(DrawPileFile(path));
-        break;
-    case Outcome::Overflows:
-        EXPECT_THROW(DrawPileFile(path), std::overflow_error);
-        break;
-    case Outcome::InputFails:
-        EXPECT_THROW(DrawPileFile(path), platform::InputError);
-        break;
-    }
-    SetGlyphSurface(nullptr);
-    EXPECT_EQ(surface.Segments(), DrawnBy(row.drawn));
+    RecordingCanvas canvas;
+    const char* failure = FailureOf(path);
+    if (row.failure)
+        EXPECT_STREQ(failure, row.failure);
+    else
+        EXPECT_EQ(failure, nullptr) << failure;
+    EXPECT_EQ(canvas.Segments(), DrawnBy(row.drawn));
     // A failure leaves the file to the caller's trap, which closes all files.
-    EXPECT_EQ(PileFileIsOpen(), row.outcome != Outcome::Completes);
+    EXPECT_EQ(PileFileIsOpen(), row.failure != nullptr);
 }
 
 constexpr auto M = Edge::Male;
 constexpr auto F = Edge::Female;
 constexpr auto P = Edge::Plain;
-constexpr auto Completes = Outcome::Completes;
-constexpr auto Overflows = Outcome::Overflows;
-constexpr auto InputFails = Outcome::InputFails;
+constexpr const char* Completes = nullptr;
+constexpr auto XOverflows = "cell centre x out of range";
+constexpr auto YOverflows = "cell centre y out of range";
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Piles, PileRecordTest, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Piles, PileRecordTest, ::testing::Values(
     PileCase{"EveryEdgeKind",         "2,1,MF-MF-\r\n",
         {{M, 84, 80, 0}, {F, 84, 80, 1}, {P, 84, 80, 2}, {M, 84, 80, 3}, {F, 84, 80, 4},
          {P, 84, 80, 5}}, Completes},
@@ -161,18 +160,20 @@ INSTANTIATE_TEST_SUITE_P(Piles, PileRecordTest, testing::Values(
     PileCase{"SameTileTwice",         "0,0,m\r\n0,0,m\r\n", {{M, 50, 50, 0}, {M, 50, 50, 0}},
         Completes},
     PileCase{"LastColumn",            "1924,0,M\r\n",    {{M, 32758, 50, 0}}, Completes},
-    PileCase{"ColumnPastTheLast",     "1925,0,M\r\n",    {}, Overflows},
+    PileCase{"ColumnPastTheLast",     "1925,0,M\r\n",    {}, XOverflows},
     PileCase{"FirstColumn",           "-1927,0,M\r\n",   {{M, -32709, 50, 0}}, Completes},
-    PileCase{"ColumnBeforeTheFirst",  "-1928,0,M\r\n",   {}, Overflows},
+    PileCase{"ColumnBeforeTheFirst",  "-1928,0,M\r\n",   {}, XOverflows},
+    PileCase{"ColumnProductOverflows", "32767,0,M\r\n",  {}, XOverflows},
     PileCase{"LastRow",               "0,1090,M\r\n",    {{M, 50, 32750, 0}}, Completes},
-    PileCase{"RowPastTheLast",        "0,1091,M\r\n",    {}, Overflows},
+    PileCase{"RowPastTheLast",        "0,1091,M\r\n",    {}, YOverflows},
     PileCase{"FirstRow",              "0,-1092,M\r\n",   {{M, 50, -32710, 0}}, Completes},
-    PileCase{"RowBeforeTheFirst",     "0,-1093,M\r\n",   {}, Overflows},
-    PileCase{"MissingLastField",      "0,0,M\r\n2,0\r\n", {{M, 50, 50, 0}}, InputFails},
+    PileCase{"RowBeforeTheFirst",     "0,-1093,M\r\n",   {}, YOverflows},
+    PileCase{"MissingLastField",      "0,0,M\r\n2,0\r\n", {{M, 50, 50, 0}},
+        "no field before the end of the text"},
     PileCase{"BadNumberStopsTheRun",  "0,0,M\r\nx,0,F\r\n4,0,-\r\n", {{M, 50, 50, 0}},
-        InputFails},
+        "not a whole number"},
     PileCase{"OverflowStopsTheRun",   "0,0,M\r\n2000,0,F\r\n4,0,-\r\n", {{M, 50, 50, 0}},
-        Overflows}),
+        XOverflows}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -218,20 +219,34 @@ TEST_F(PileFileTest, FolderOrPipeFailsAtOnce) {
 // directory; to refresh the reference after a deliberate change, check that image by eye and
 // copy it over tests/data/sample-pile.png.
 TEST_F(PileFileTest, SamplePileMatchesItsReferenceCanvas) {
-    platform::PersistentImage canvas(636, 746);
-    SetGlyphSurface(&canvas);
-    DrawPileFile(QStringLiteral(KORTIVA_TEST_DATA "/sample-pile.TXT"));
-    SetGlyphSurface(nullptr);
-
-    const QImage drawn = canvas.Image().convertToFormat(QImage::Format_RGB32);
-    const QImage reference = QImage(QStringLiteral(KORTIVA_TEST_DATA "/sample-pile.png"))
-                                 .convertToFormat(QImage::Format_RGB32);
-    if (drawn != reference) {
-        const QString actualPath = QDir::current().absoluteFilePath("sample-pile.actual.png");
-        drawn.save(actualPath);
-        FAIL() << "the canvas differs from the reference; drawn canvas written to "
-               << actualPath.toStdString();
+    platform::PersistentImage canvas(platform::kDrawingAreaWidth, platform::kDrawingAreaHeight);
+    {
+        const platform::CanvasRegistration registration(canvas);
+        DrawPileFile(QStringLiteral(KORTIVA_TEST_DATA "/sample-pile.TXT"));
     }
+    const QImage reference(QStringLiteral(KORTIVA_TEST_DATA "/sample-pile.png"));
+    const ::testing::AssertionResult same = testing::SameImage(canvas.Image(), reference);
+    if (!same) {
+        const QString actualPath = QDir::current().absoluteFilePath("sample-pile.actual.png");
+        canvas.Image().save(actualPath);
+        FAIL() << same.message() << "; drawn canvas written to " << actualPath.toStdString();
+    }
+}
+
+TEST(ClearCanvasTest, LeavesTheRegisteredCanvasWhiteWithoutAPicture) {
+    platform::PersistentImage canvas(platform::kDrawingAreaWidth, platform::kDrawingAreaHeight);
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    canvas.SetPicture(picture);
+    canvas.DrawSegment(0, 100, 300, 100);
+
+    ClearCanvas(); // with no canvas registered: nothing happens
+    EXPECT_TRUE(canvas.HasPicture());
+
+    const platform::CanvasRegistration registration(canvas);
+    ClearCanvas();
+    EXPECT_FALSE(canvas.HasPicture());
+    EXPECT_TRUE(testing::IsWhite(canvas.Image()));
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "images.h"
+#include "testfiles.h"
+
 #include "app/form1.h"
 #include "import/import.h"
 #include "platform/program.h"
@@ -8,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,7 +56,7 @@ protected:
 
     void Start() {
         form1.Show();
-        WaitUntilActive(Main().Window());
+        WaitUntilActive(Main().MainWindow());
     }
 
     // Lets the window system deliver what it queued (activation above all). The offscreen
@@ -75,10 +79,8 @@ protected:
 
     QString WorkPath() const { return mWorkDir.path(); }
     QString WorkFile(const QString& name) const { return mWorkDir.filePath(name); }
-    void WriteWorkFile(const QString& name, const QByteArray& bytes) const {
-        QFile file(WorkFile(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+    void WriteWorkFile(const QString& name, std::string_view bytes) const {
+        WriteFile(WorkFile(name), bytes);
     }
 
     Form1& Main() { return form1.Get(); }
@@ -88,6 +90,18 @@ protected:
         Main().apri->trigger();
         WaitUntilActive(Dialog().Window());
     }
+
+    // Clicks, or double-clicks, the file of that name in the dialog's file list.
+    void ClickFile(const QString& name, bool twice = false) {
+        const auto items = Dialog().File1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        const QPoint centre = Dialog().File1->visualItemRect(items[0]).center();
+        QTest::mouseClick(Dialog().File1->viewport(), Qt::LeftButton, {}, centre);
+        if (twice)
+            QTest::mouseDClick(Dialog().File1->viewport(), Qt::LeftButton, {}, centre);
+    }
+
+    const QImage& Canvas() { return Main().Picture1->Persistent().Image(); }
 
     platform::Program program;
     RecordingNotifier notifier;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/segmentsurface.h"
+#include "platform/canvas.h"
 
 #include <compare>
 #include <ostream>
 #include <vector>
 
-namespace kortiva::testdoubles {
+namespace kortiva::testing {
 
 struct Point {
     float x;
@@ -28,9 +28,12 @@ inline std::ostream& operator<<(std::ostream& out, const Segment& segment) {
     return out << segment.from << '-' << segment.to;
 }
 
-// Keeps every segment it is given, in order, in place of a canvas.
-class RecordingSurface final : public platform::SegmentSurface {
+// A canvas that keeps the segments drawn since it was last cleared, in order, and registers
+// itself for as long as it lives.
+class RecordingCanvas final : public platform::Canvas {
 public:
+    void SetPicture(const QImage&) override { mSegments.clear(); }
+    void ClearDrawing() override { mSegments.clear(); }
     void DrawSegment(float x1, float y1, float x2, float y2) override {
         mSegments.push_back({{x1, y1}, {x2, y2}});
     }
@@ -38,6 +41,7 @@ public:
 
 private:
     std::vector<Segment> mSegments;
+    platform::CanvasRegistration mRegistration{*this};
 };
 
-} // namespace kortiva::testdoubles
+} // namespace kortiva::testing

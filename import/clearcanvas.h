@@ -2,7 +2,7 @@
 
 namespace kortiva::Module1 {
 
-// Leaves the main window's canvas white: no picture, no drawing.
+// Leaves the registered canvas white: no picture, no drawing.
 void ClearCanvas();
 
 } // namespace kortiva::Module1
