@@ -41,7 +41,7 @@ const QColor kAccent(128, 0, 128);
 const QColor kPaper(255, 255, 255);
 
 constexpr const char* kSampleRecord = "2,1,MF-MF-";
-constexpr std::u32string_view kSampleCodes = U"MF-MF-";
+constexpr std::string_view kSampleCodes = "MF-MF-";
 
 // Cell geometry in canvas pixels: column and row steps, and the hexagon's vertices.
 constexpr double kColumnStep = 17;
@@ -157,7 +157,7 @@ void DrawSampleTile(QPainter& painter, const Fonts& fonts, QPointF centre) {
         const QRectF codeBox(codeAt.x() - 12, codeAt.y() - 12, 24, 24);
         painter.setFont(fonts.code);
         painter.setPen(kInk);
-        painter.drawText(codeBox, Qt::AlignCenter, QString(QChar(kSampleCodes[slot])));
+        painter.drawText(codeBox, Qt::AlignCenter, QString(QLatin1Char(kSampleCodes[slot])));
     }
 
     const QString caption = QStringLiteral("the tile ") + QString::fromLatin1(kSampleRecord) +

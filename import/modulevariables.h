@@ -13,6 +13,6 @@ inline std::int16_t OriginY = 0;
 // The record being drawn by the import run; after a run they hold the last values read.
 inline std::int16_t TileCol = 0;
 inline std::int16_t TileRow = 0;
-inline std::u32string EdgeCodes;
+inline std::string EdgeCodes; // UTF-8
 
 } // namespace kortiva::Module1

@@ -2,10 +2,12 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -34,39 +36,96 @@ char32_t FromCp1252(unsigned char byte) {
     return byte >= 0x80 && byte < 0xA0 ? kCp1252Controls[byte - 0x80] : char32_t{byte};
 }
 
+void AppendUtf8(std::string& text, char32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        // Windows-1252 gives nothing beyond the first plane.
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// What a byte means to the scanning loops.
+enum ByteClass : unsigned char { kPlain, kFieldEnd, kLineEnd, kQuote, kBlank, kNonAscii };
+
+constexpr std::array<unsigned char, 256> kByteClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        classes[byte] = kNonAscii;
+    classes[','] = kFieldEnd;
+    classes['\r'] = kLineEnd;
+    classes['\n'] = kLineEnd;
+    classes['"'] = kQuote;
+    classes[' '] = kBlank;
+    classes['\t'] = kBlank;
+    return classes;
+}();
+
 bool IsBlank(unsigned char byte) {
-    return byte == ' ' || byte == '\t';
+    return kByteClasses[byte] == kBlank;
 }
 
 bool EndsField(unsigned char byte) {
-    return byte == ',' || byte == '\r' || byte == '\n';
+    return kByteClasses[byte] == kFieldEnd || kByteClasses[byte] == kLineEnd;
 }
 
-std::int16_t ParseNumber(const std::u32string& text) {
-    std::size_t at = 0;
-    const bool negative = !text.empty() && text[0] == U'-';
-    if (!text.empty() && (text[0] == U'-' || text[0] == U'+'))
-        ++at;
-    if (at == text.size())
-        throw InputError("not a whole number");
-    std::int32_t magnitude = 0;
-    for (; at < text.size(); ++at) {
-        const char32_t digit = text[at];
-        if (digit < U'0' || digit > U'9')
-            throw InputError("not a whole number");
-        // Stops growing once out of range, so any number of digits is checked without overflow.
-        if (magnitude <= 32768)
-            magnitude = magnitude * 10 + static_cast<std::int32_t>(digit - U'0');
+bool IsLineEnd(unsigned char byte) {
+    return kByteClasses[byte] == kLineEnd;
+}
+
+// A number field taken character by character, keeping only what the value and an error message
+// need, however long the field is.
+class NumberScan {
+public:
+    void Take(char32_t code) {
+        if (mFoundCharacters < InputError::kFoundLength)
+            AppendUtf8(mFound, code);
+        ++mFoundCharacters;
+        if (!mWellFormed)
+            return;
+        if (code >= U'0' && code <= U'9') {
+            ++mDigits;
+            // Stops growing once out of range, so any number of digits is checked without
+            // overflow.
+            if (mMagnitude <= 32768)
+                mMagnitude = mMagnitude * 10 + static_cast<std::int32_t>(code - U'0');
+        } else if ((code == U'-' || code == U'+') && mFoundCharacters == 1) {
+            mNegative = code == U'-';
+        } else {
+            mWellFormed = false;
+        }
     }
-    if (magnitude > (negative ? 32768 : 32767))
-        throw InputError("number out of range");
-    return static_cast<std::int16_t>(negative ? -magnitude : magnitude);
-}
 
-// Reads straight into the caller's memory: the field reader holds the only buffer.
+    void SetWellFormed(bool wellFormed) { mWellFormed = mWellFormed && wellFormed; }
+    bool IsNumber() const { return mWellFormed && mDigits > 0; }
+    bool InRange() const { return mMagnitude <= (mNegative ? 32768 : 32767); }
+    std::int16_t Value() const {
+        return static_cast<std::int16_t>(mNegative ? -mMagnitude : mMagnitude);
+    }
+    std::string Found() const {
+        return mFoundCharacters > InputError::kFoundLength ? mFound + "..." : mFound;
+    }
+
+private:
+    std::string mFound;
+    std::int64_t mFoundCharacters = 0;
+    std::int32_t mMagnitude = 0;
+    int mDigits = 0;
+    bool mNegative = false;
+    bool mWellFormed = true;
+};
+
+// Reads straight into the caller's memory: the field reader holds the only buffer. At the end of
+// the file it checks that the file is still the one that was opened.
 class DescriptorBuffer final : public std::streambuf {
 public:
-    explicit DescriptorBuffer(int descriptor) : mDescriptor(descriptor) {}
+    DescriptorBuffer(int descriptor, off_t sizeAtOpen)
+        : mDescriptor(descriptor), mSizeAtOpen(sizeAtOpen) {}
     ~DescriptorBuffer() override { ::close(mDescriptor); }
     DescriptorBuffer(const DescriptorBuffer&) = delete;
     DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
@@ -99,23 +158,52 @@ private:
     std::size_t ReadSome(char* target, std::size_t count) {
         for (;;) {
             const ssize_t read = ::read(mDescriptor, target, count);
-            if (read >= 0)
+            if (read > 0) {
+                mBytesRead += read;
                 return static_cast<std::size_t>(read);
+            }
+            if (read == 0) {
+                CheckUnchanged();
+                return 0;
+            }
             if (errno != EINTR)
-                throw InputError("read error: " + std::generic_category().message(errno));
+                throw InputError(InputFailure::ReadError,
+                                 "read error: " + std::generic_category().message(errno));
         }
     }
 
+    // A file cut short or grown while it was read would hand over a record that was never
+    // written whole.
+    void CheckUnchanged() const {
+        struct stat status {};
+        if (::fstat(mDescriptor, &status) != 0 || status.st_size != mSizeAtOpen ||
+            mBytesRead != mSizeAtOpen)
+            throw InputError(InputFailure::FileChanged, "the file changed while it was read");
+    }
+
     int mDescriptor;
+    off_t mSizeAtOpen;
+    off_t mBytesRead = 0;
     char mPeeked = 0;
 };
 
 } // namespace
 
+InputError::InputError(InputFailure failure, const std::string& message, Position where,
+                       std::string found)
+    : std::runtime_error(message), mFailure(failure), mWhere(where), mFound(std::move(found)) {}
+
 struct FieldReader::State {
     explicit State(std::unique_ptr<std::streambuf> source)
         : mSource(std::move(source)),
           mBytes(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize)) {}
+
+    Position Here() const { return {mLine, mColumn}; }
+
+    [[noreturn]] void Fail(InputFailure failure, const char* message, Position where,
+                           std::string found = {}) const {
+        throw InputError(failure, message, where, std::move(found));
+    }
 
     // Makes `count` bytes available at mPos unless the text ends first; true when they are.
     bool Ensure(std::size_t count) {
@@ -127,9 +215,7 @@ struct FieldReader::State {
         mEnd -= mPos;
         mPos = 0;
         while (mEnd < count) {
-            const std::streamsize got =
-                mSource->sgetn(reinterpret_cast<char*>(mBytes.get() + mEnd),
-                               static_cast<std::streamsize>(kBufferSize - mEnd));
+            const std::streamsize got = Fetch();
             if (got <= 0) {
                 mSourceDone = true;
                 return false;
@@ -137,6 +223,18 @@ struct FieldReader::State {
             mEnd += static_cast<std::size_t>(got);
         }
         return true;
+    }
+
+    std::streamsize Fetch() {
+        try {
+            return mSource->sgetn(reinterpret_cast<char*>(mBytes.get() + mEnd),
+                                  static_cast<std::streamsize>(kBufferSize - mEnd));
+        } catch (const InputError& error) {
+            throw InputError(error.Failure(), error.what(), Here());
+        } catch (const std::exception& error) {
+            throw InputError(InputFailure::ReadError, std::string("read error: ") + error.what(),
+                             Here());
+        }
     }
 
     void SkipByteOrderMarkOnce() {
@@ -148,25 +246,43 @@ struct FieldReader::State {
             mPos += 3;
     }
 
+    // The byte at mPos is a CR or an LF; a CR LF is one line end. Returns the line end's bytes.
+    std::string_view ConsumeLineEnd() {
+        std::string_view lineEnd = "\n";
+        if (mBytes[mPos++] == '\r')
+            lineEnd = Ensure(1) && mBytes[mPos] == '\n' ? (++mPos, "\r\n") : "\r";
+        ++mLine;
+        mColumn = 1;
+        return lineEnd;
+    }
+
     void SkipBlanks() {
-        while (Ensure(1) && IsBlank(mBytes[mPos]))
+        while (Ensure(1) && IsBlank(mBytes[mPos])) {
             ++mPos;
+            ++mColumn;
+        }
     }
 
     // True when a character other than a blank or a line end follows.
     bool SkipBlankLines() {
         while (Ensure(1)) {
             const unsigned char byte = mBytes[mPos];
-            if (!IsBlank(byte) && byte != '\r' && byte != '\n')
+            if (IsLineEnd(byte)) {
+                ConsumeLineEnd();
+            } else if (IsBlank(byte)) {
+                ++mPos;
+                ++mColumn;
+            } else {
                 return true;
-            ++mPos;
+            }
         }
         return false;
     }
 
     // The byte at mPos is 0x80 or above. A byte that does not begin a valid UTF-8 sequence stands
-    // for its Windows-1252 character on its own.
-    char32_t DecodeNonAscii() {
+    // for its Windows-1252 character on its own. Returns the character and appends it, as UTF-8,
+    // to `text`.
+    char32_t TakeNonAscii(std::string& text) {
         Ensure(4);
         const unsigned char* bytes = mBytes.get() + mPos;
         const std::size_t available = mEnd - mPos;
@@ -197,85 +313,220 @@ struct FieldReader::State {
             length != 0 && available >= length && bytes[1] >= secondLow && bytes[1] <= secondHigh;
         for (std::size_t at = 2; valid && at < length; ++at)
             valid = (bytes[at] & 0xC0) == 0x80;
+        ++mColumn;
         if (!valid) {
             ++mPos;
-            return FromCp1252(lead);
+            code = FromCp1252(lead);
+            AppendUtf8(text, code);
+            return code;
         }
         for (std::size_t at = 1; at < length; ++at)
             code = (code << 6) | (bytes[at] & 0x3F);
+        text.append(reinterpret_cast<const char*>(bytes), length);
         mPos += length;
         return code;
     }
 
-    // Consumes the comma or line end after a field; a comma promises one more field. The LF of a
-    // CR LF needs no pairing: the next field skips it with the blank lines.
+    // Consumes the comma or line end after a field; a comma promises one more field.
     void EndField() {
-        if (Ensure(1) && mBytes[mPos++] == ',')
+        if (!Ensure(1))
+            return;
+        if (mBytes[mPos] == ',') {
+            ++mPos;
+            ++mColumn;
             mFieldPromised = true;
+        } else {
+            ConsumeLineEnd();
+        }
     }
 
-    void ReadUnquoted() {
-        std::size_t kept = 0; // trailing blanks are dropped
-        while (Ensure(1)) {
-            const unsigned char byte = mBytes[mPos];
-            if (byte < 0x80) {
-                if (EndsField(byte))
-                    break;
-                ++mPos;
-                mField.push_back(byte);
-                if (!IsBlank(byte))
-                    kept = mField.size();
-            } else {
-                mField.push_back(DecodeNonAscii());
-                kept = mField.size();
-            }
-        }
-        mField.resize(kept);
-        EndField();
-    }
-
-    void ReadQuoted() {
-        ++mPos;
-        for (;;) {
-            if (!Ensure(1))
-                throw InputError("quoted text is not closed");
-            const unsigned char byte = mBytes[mPos];
-            if (byte == '"') {
-                ++mPos;
-                if (!Ensure(1) || mBytes[mPos] != '"')
-                    break;
-                ++mPos;
-                mField.push_back(U'"');
-            } else if (byte < 0x80) {
-                ++mPos;
-                mField.push_back(byte);
-            } else {
-                mField.push_back(DecodeNonAscii());
-            }
-        }
-        SkipBlanks();
-        if (Ensure(1) && !EndsField(mBytes[mPos])) {
-            // Skip the rest so that reading could go on with the next field.
-            while (Ensure(1) && !EndsField(mBytes[mPos]))
-                ++mPos;
-            EndField();
-            throw InputError("text after the closing quote");
-        }
-        EndField();
-    }
-
-    // Leaves the next field in mField.
-    void ReadField() {
+    // Positions at the next field's first character and notes where it starts.
+    void BeginField() {
         SkipByteOrderMarkOnce();
         if (std::exchange(mFieldPromised, false))
             SkipBlanks();
         else if (!SkipBlankLines())
-            throw InputError("no field before the end of the text");
-        mField.clear();
-        if (Ensure(1) && mBytes[mPos] == '"')
-            ReadQuoted();
+            Fail(InputFailure::NoField, "no field before the end of the text", Here());
+        mFieldStart = Here();
+    }
+
+    bool AtQuote() { return Ensure(1) && mBytes[mPos] == '"'; }
+
+    // After the closing quote only blanks may stand before the field's end. Otherwise the rest of
+    // the field is passed over, so that reading could go on with the next field.
+    void EndQuotedField() {
+        SkipBlanks();
+        if (Ensure(1) && !EndsField(mBytes[mPos])) {
+            const Position where = Here();
+            std::string ignored;
+            while (Ensure(1) && !EndsField(mBytes[mPos])) {
+                if (mBytes[mPos] < 0x80) {
+                    ++mPos;
+                    ++mColumn;
+                } else {
+                    TakeNonAscii(ignored);
+                    ignored.clear();
+                }
+            }
+            EndField();
+            Fail(InputFailure::TextAfterQuote, "text after the closing quote", where);
+        }
+        EndField();
+    }
+
+    void ReadUnquotedText(std::string& text) {
+        while (Ensure(1)) {
+            // Runs of plain characters and blanks go over in one step.
+            const unsigned char* const from = mBytes.get() + mPos;
+            const unsigned char* const end = mBytes.get() + mEnd;
+            const unsigned char* at = from;
+            while (at < end && (kByteClasses[*at] == kPlain || kByteClasses[*at] == kBlank ||
+                                kByteClasses[*at] == kQuote))
+                ++at;
+            text.append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(at - from));
+            mPos += static_cast<std::size_t>(at - from);
+            mColumn += at - from;
+            if (at == end)
+                continue;
+            if (*at < 0x80)
+                break; // a comma or a line end
+            TakeNonAscii(text);
+        }
+        // Decoded characters are never blanks, so the trailing blanks are the field's own.
+        const std::size_t kept = text.find_last_not_of(" \t");
+        text.resize(kept == std::string::npos ? 0 : kept + 1);
+        EndField();
+    }
+
+    void ReadQuotedText(std::string& text) {
+        const Position quote = Here();
+        ++mPos;
+        ++mColumn;
+        for (;;) {
+            if (!Ensure(1))
+                Fail(InputFailure::UnclosedQuote, "quoted text is not closed", quote);
+            const unsigned char* const from = mBytes.get() + mPos;
+            const unsigned char* const end = mBytes.get() + mEnd;
+            const unsigned char* at = from;
+            while (at < end && (kByteClasses[*at] == kPlain || kByteClasses[*at] == kBlank ||
+                                kByteClasses[*at] == kFieldEnd))
+                ++at;
+            text.append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(at - from));
+            mPos += static_cast<std::size_t>(at - from);
+            mColumn += at - from;
+            if (at == end)
+                continue;
+            const unsigned char byte = *at;
+            if (byte == '"') {
+                ++mPos;
+                ++mColumn;
+                if (!Ensure(1) || mBytes[mPos] != '"')
+                    break;
+                ++mPos;
+                ++mColumn;
+                text += '"';
+            } else if (IsLineEnd(byte)) {
+                text += ConsumeLineEnd();
+            } else {
+                TakeNonAscii(text);
+            }
+        }
+        EndQuotedField();
+    }
+
+    void ReadText(std::string& text) {
+        BeginField();
+        text.clear();
+        if (AtQuote())
+            ReadQuotedText(text);
         else
-            ReadUnquoted();
+            ReadUnquotedText(text);
+    }
+
+    std::int16_t ReadNumber() {
+        BeginField();
+        NumberScan number;
+        if (AtQuote()) {
+            const Position quote = Here();
+            ++mPos;
+            ++mColumn;
+            for (;;) {
+                if (!Ensure(1))
+                    Fail(InputFailure::UnclosedQuote, "quoted text is not closed", quote,
+                         number.Found());
+                const unsigned char byte = mBytes[mPos];
+                if (byte == '"') {
+                    ++mPos;
+                    ++mColumn;
+                    if (!Ensure(1) || mBytes[mPos] != '"')
+                        break;
+                    ++mPos;
+                    ++mColumn;
+                    number.Take(U'"');
+                } else if (IsLineEnd(byte)) {
+                    ConsumeLineEnd();
+                    number.Take(U' ');
+                    number.SetWellFormed(false);
+                } else {
+                    TakeCharacter(number);
+                }
+            }
+            EndQuotedField();
+        } else {
+            // Blanks may trail the number, but nothing may follow them.
+            bool afterBlank = false;
+            while (Ensure(1) && !EndsField(mBytes[mPos])) {
+                if (IsBlank(mBytes[mPos])) {
+                    afterBlank = true;
+                    ++mPos;
+                    ++mColumn;
+                    continue;
+                }
+                if (afterBlank) {
+                    number.Take(U' ');
+                    number.SetWellFormed(false);
+                    afterBlank = false;
+                }
+                TakeCharacter(number);
+            }
+            EndField();
+        }
+        if (!number.IsNumber())
+            Fail(InputFailure::NotANumber, "not a whole number", mFieldStart, number.Found());
+        if (!number.InRange())
+            Fail(InputFailure::OutOfRange, "number out of range", mFieldStart, number.Found());
+        return number.Value();
+    }
+
+    void TakeCharacter(NumberScan& number) {
+        const unsigned char byte = mBytes[mPos];
+        if (byte < 0x80) {
+            ++mPos;
+            ++mColumn;
+            number.Take(byte);
+        } else {
+            std::string ignored;
+            number.Take(TakeNonAscii(ignored));
+        }
+    }
+
+    void SkipToNextLine() {
+        mFieldPromised = false;
+        std::string ignored;
+        while (Ensure(1)) {
+            const unsigned char byte = mBytes[mPos];
+            if (IsLineEnd(byte)) {
+                ConsumeLineEnd();
+                return;
+            }
+            if (byte < 0x80) {
+                ++mPos;
+                ++mColumn;
+            } else {
+                TakeNonAscii(ignored);
+                ignored.clear();
+            }
+        }
     }
 
     std::unique_ptr<std::streambuf> mSource;
@@ -285,7 +536,10 @@ struct FieldReader::State {
     bool mSourceDone = false;
     bool mStarted = false;
     bool mFieldPromised = false;
-    std::u32string mField;
+    std::int64_t mLine = 1;
+    std::int64_t mColumn = 1;
+    Position mFieldStart;
+    std::string mField;
 };
 
 FieldReader::FieldReader(std::unique_ptr<std::streambuf> bytes)
@@ -301,15 +555,26 @@ bool FieldReader::AtEnd() {
 }
 
 void FieldReader::Read(std::int16_t& value) {
-    mState->ReadField();
-    value = ParseNumber(mState->mField);
+    value = mState->ReadNumber();
 }
 
-void FieldReader::Read(std::u32string& text) {
-    mState->ReadField();
+void FieldReader::Read(std::string& text) {
+    mState->ReadText(mState->mField);
     // A swap hands over a long field without copying; the caller's old storage is reused for the
     // next field.
     text.swap(mState->mField);
+}
+
+Position FieldReader::FieldStart() const noexcept {
+    return mState->mFieldStart;
+}
+
+Position FieldReader::Here() const noexcept {
+    return mState->Here();
+}
+
+void FieldReader::SkipToNextLine() {
+    mState->SkipToNextLine();
 }
 
 namespace {
@@ -320,24 +585,23 @@ bool IsFileNumber(int fileNumber) {
     return fileNumber >= kFirstFileNumber && fileNumber <= kLastFileNumber;
 }
 
-FieldReader& OpenFile(int fileNumber) {
-    if (!IsFileNumber(fileNumber) || !gOpenFiles[fileNumber])
-        throw InputError("file number " + std::to_string(fileNumber) + " is not open");
-    return *gOpenFiles[fileNumber];
+[[noreturn]] void ThrowFileNumber(int fileNumber, const char* what) {
+    throw InputError(InputFailure::FileNumber,
+                     "file number " + std::to_string(fileNumber) + " " + what);
 }
 
 [[noreturn]] void ThrowCannotOpen(const QString& path, int error) {
-    throw InputError("cannot open " + path.toStdString() + ": " +
-                     std::generic_category().message(error));
+    throw InputError(InputFailure::CannotOpen, "cannot open " + path.toStdString() + ": " +
+                                                   std::generic_category().message(error));
 }
 
 } // namespace
 
 void OpenForInput(const QString& path, int fileNumber) {
     if (!IsFileNumber(fileNumber))
-        throw InputError("file number " + std::to_string(fileNumber) + " is out of range");
+        ThrowFileNumber(fileNumber, "is out of range");
     if (gOpenFiles[fileNumber])
-        throw InputError("file number " + std::to_string(fileNumber) + " is already open");
+        ThrowFileNumber(fileNumber, "is already open");
     const QByteArray name = QFile::encodeName(path);
     // A NUL would cut the name short and open some other file.
     if (name.contains('\0'))
@@ -347,28 +611,37 @@ void OpenForInput(const QString& path, int fileNumber) {
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         ThrowCannotOpen(path, errno);
-    auto bytes = std::make_unique<DescriptorBuffer>(descriptor);
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0)
-        ThrowCannotOpen(path, errno);
+    if (::fstat(descriptor, &status) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        ThrowCannotOpen(path, error);
+    }
+    auto bytes = std::make_unique<DescriptorBuffer>(descriptor, status.st_size);
     if (!S_ISREG(status.st_mode))
-        throw InputError(path.toStdString() + " is not a regular file");
+        throw InputError(InputFailure::CannotOpen, path.toStdString() + " is not a regular file");
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
         ThrowCannotOpen(path, errno);
     gOpenFiles[fileNumber].emplace(std::move(bytes));
 }
 
+FieldReader& InputFile(int fileNumber) {
+    if (!IsFileNumber(fileNumber) || !gOpenFiles[fileNumber])
+        ThrowFileNumber(fileNumber, "is not open");
+    return *gOpenFiles[fileNumber];
+}
+
 bool AtEndOfFile(int fileNumber) {
-    return OpenFile(fileNumber).AtEnd();
+    return InputFile(fileNumber).AtEnd();
 }
 
 void InputField(int fileNumber, std::int16_t& value) {
-    OpenFile(fileNumber).Read(value);
+    InputFile(fileNumber).Read(value);
 }
 
-void InputField(int fileNumber, std::u32string& text) {
-    OpenFile(fileNumber).Read(text);
+void InputField(int fileNumber, std::string& text) {
+    InputFile(fileNumber).Read(text);
 }
 
 void CloseFile(int fileNumber) noexcept {

@@ -17,10 +17,25 @@
 namespace kortiva::platform {
 namespace {
 
+// The code points of UTF-8 text, which the reader always delivers well formed.
+std::u32string CodePoints(const std::string& text) {
+    std::u32string codes;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t more = 1; more < length; ++more)
+            code = (code << 6) | (static_cast<unsigned char>(text[at + more]) & 0x3F);
+        codes += code;
+        at += length;
+    }
+    return codes;
+}
+
 // Printable ASCII as it is, anything else as its code point, so that decoding is checked exactly.
-std::string Show(const std::u32string& text) {
+std::string Show(const std::string& text) {
     std::string shown = "[";
-    for (const char32_t character : text) {
+    for (const char32_t character : CodePoints(text)) {
         if (character >= 0x20 && character < 0x7F) {
             shown += static_cast<char>(character);
         } else {
@@ -33,7 +48,7 @@ std::string Show(const std::u32string& text) {
 }
 
 constexpr std::int16_t kUntouchedNumber = 777;
-const std::u32string kUntouchedText = U"untouched";
+const std::string kUntouchedText = "untouched";
 
 // Performs `steps` ('n' reads a number, 't' a text, 'e' asks AtEnd) and lists what each gave; a
 // failure shows its message, and "changed" if it touched its target. AtEnd closes the list.
@@ -45,7 +60,7 @@ std::vector<std::string> Transcript(FieldReader& reader, std::string_view steps)
             continue;
         }
         std::int16_t number = kUntouchedNumber;
-        std::u32string text = kUntouchedText;
+        std::string text = kUntouchedText;
         try {
             if (step == 'n') {
                 reader.Read(number);
@@ -154,6 +169,127 @@ INSTANTIATE_TEST_SUITE_P(Rules, FieldReaderTest,
                                     (std::get<1>(info.param) ? "_ByteByByte" : "_Whole");
                          });
 
+// Like Transcript, with 's' to skip to the next line, and each field or failure followed by where
+// it begins ("@line:column") and, for a failure, what was found there.
+std::vector<std::string> Places(FieldReader& reader, std::string_view steps) {
+    std::vector<std::string> shown;
+    const auto at = [](const Position& where) {
+        return "@" + std::to_string(where.line) + ":" + std::to_string(where.column);
+    };
+    for (const char step : steps) {
+        if (step == 's') {
+            reader.SkipToNextLine();
+            continue;
+        }
+        std::int16_t number = 0;
+        std::string text;
+        try {
+            if (step == 'n') {
+                reader.Read(number);
+                shown.push_back(std::to_string(number) + at(reader.FieldStart()));
+            } else {
+                reader.Read(text);
+                shown.push_back(Show(text) + at(reader.FieldStart()));
+            }
+        } catch (const InputError& error) {
+            shown.push_back(std::string(error.what()) + at(error.Where()) +
+                            (error.Found().empty() ? "" : " found " + error.Found()));
+        }
+    }
+    return shown;
+}
+
+struct PlaceCase {
+    const char* name;
+    std::string input;
+    std::string_view steps;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const PlaceCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const std::string kLongNumber(40, '7');
+
+// clang-format off
+const PlaceCase kPlaceCases[] = {
+    {"FieldsOfTwoRecords",        "2,1,MF-MF-\r\n-3,40,x",      "nntnnt", {"2@1:1", "1@1:3", "[MF-MF-]@1:5", "-3@2:1", "40@2:4", "[x]@2:7"}},
+    {"BlanksBeforeFields",        " \t7 ,  8",                  "nn",     {"7@1:3", "8@1:8"}},
+    {"LineEndsOfEachKind",        "a\r\nb\rc\nd",               "tttt",   {"[a]@1:1", "[b]@2:1", "[c]@3:1", "[d]@4:1"}},
+    {"BlankLinesCount",           "\n \r\n\tx",                 "t",      {"[x]@3:2"}},
+    {"CharactersNotBytes",        "\xC3\xA9\xE2\x82\xAC,x",     "tt",     {"[<00E9><20AC>]@1:1", "[x]@1:4"}},
+    {"Cp1252ByteIsOneCharacter",  "\x96\x96,x",                 "tt",     {"[<2013><2013>]@1:1", "[x]@1:4"}},
+    {"ByteOrderMarkTakesNoColumn","\xEF\xBB\xBF" "5,x",         "nt",     {"5@1:1", "[x]@1:3"}},
+    {"QuotedLineEndsCount",       "\"a\r\nb\",c",               "tt",     {"[a<000D><000A>b]@1:1", "[c]@2:4"}},
+    {"BadNumberAtItsField",       "1, 12a,x",                   "nnt",    {"1@1:1", "not a whole number@1:4 found 12a", "[x]@1:8"}},
+    {"OutOfRangeAtItsField",      "x,-99999",                   "tn",     {"[x]@1:1", "number out of range@1:3 found -99999"}},
+    {"LongNumberFoundIsCut",      kLongNumber + "x",            "n",      {"not a whole number@1:1 found " + kLongNumber.substr(0, 32) + "..."}},
+    {"QuotedBadNumber",           "\"1\"\"2\"",                 "n",      {"not a whole number@1:1 found 1\"2"}},
+    {"UnclosedQuoteAtTheQuote",   "1, \"ab\ncd",                "nt",     {"1@1:1", "quoted text is not closed@1:4"}},
+    {"UnclosedQuoteInANumber",    "\"12",                       "n",      {"quoted text is not closed@1:1 found 12"}},
+    {"TextAfterQuoteAtTheText",   "\"ab\" c,d",                 "tt",     {"text after the closing quote@1:6", "[d]@1:8"}},
+    {"NoFieldAtTheEnd",           "1,2\n",                      "nnt",    {"1@1:1", "2@1:3", "no field before the end of the text@2:1"}},
+    {"SkipToTheNextLine",         "1,x\"y,\"z\r\n2,3,w",        "nsnnt",  {"1@1:1", "2@2:1", "3@2:3", "[w]@2:5"}},
+    {"SkipAfterAFailure",         "1,a,x\n2,3,y",               "nnsnnt", {"1@1:1", "not a whole number@1:3 found a", "2@2:1", "3@2:3", "[y]@2:5"}},
+};
+// clang-format on
+
+class FieldPlaceTest : public ::testing::TestWithParam<std::tuple<PlaceCase, bool>> {};
+
+TEST_P(FieldPlaceTest, TellsWhereEachFieldAndFailureBegins) {
+    const auto& [row, byteByByte] = GetParam();
+    std::unique_ptr<std::streambuf> bytes;
+    if (byteByByte)
+        bytes = std::make_unique<OneByteAtATime>(row.input);
+    else
+        bytes = std::make_unique<std::stringbuf>(row.input);
+    FieldReader reader(std::move(bytes));
+    EXPECT_EQ(Places(reader, row.steps), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FieldPlaceTest,
+                         ::testing::Combine(::testing::ValuesIn(kPlaceCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_ByteByByte" : "_Whole");
+                         });
+
+// Hands out its text, then fails as a stream does when the device behind it fails.
+class FailsAfterItsText : public std::stringbuf {
+public:
+    using std::stringbuf::stringbuf;
+
+protected:
+    std::streamsize xsgetn(char* target, std::streamsize count) override {
+        const std::streamsize got = std::stringbuf::xsgetn(target, count);
+        if (got == 0)
+            throw std::ios_base::failure("device gone");
+        return got;
+    }
+};
+
+TEST(FieldReaderStreamTest, AStreamThatFailsMidwayIsAReadError) {
+    FieldReader reader(std::make_unique<FailsAfterItsText>("1,2,MF\n3,4"));
+    std::int16_t number = 0;
+    std::string text;
+    reader.Read(number);
+    reader.Read(number);
+    reader.Read(text);
+    EXPECT_EQ(text, "MF");
+    reader.Read(number);
+    EXPECT_EQ(number, 3);
+    try {
+        reader.Read(number);
+        FAIL() << "the read after the failure succeeded";
+    } catch (const InputError& error) {
+        EXPECT_EQ(error.Failure(), InputFailure::ReadError);
+        EXPECT_EQ(std::string(error.what()).rfind("read error: device gone", 0), 0u)
+            << error.what();
+        EXPECT_EQ(error.Where(), (Position{2, 4}));
+    }
+}
+
 // Each byte from 0x80 up, standing alone, reads as the character the system's converter gives for
 // it in Windows-1252; the five bytes that code page leaves undefined stand for themselves.
 TEST(FieldReaderDecodingTest, LoneHighBytesReadAsWindows1252) {
@@ -172,9 +308,9 @@ TEST(FieldReaderDecodingTest, LoneHighBytesReadAsWindows1252) {
             expected = output[0] | output[1] << 8 | output[2] << 16 | output[3] << 24;
 
         FieldReader reader(std::make_unique<std::stringbuf>(std::string(1, input)));
-        std::u32string text;
+        std::string text;
         reader.Read(text);
-        EXPECT_EQ(Show(text), Show(std::u32string(1, expected))) << "byte 0x" << std::hex << byte;
+        EXPECT_EQ(CodePoints(text), std::u32string(1, expected)) << "byte 0x" << std::hex << byte;
     }
     ::iconv_close(toUtf32);
 }
@@ -201,9 +337,9 @@ std::string Utf8(const std::u32string& text) {
     return bytes;
 }
 
-std::string Quoted(const std::u32string& text) {
+std::string Quoted(const std::string& text) {
     std::string quoted = "\"";
-    for (const char c : Utf8(text))
+    for (const char c : text)
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
@@ -221,10 +357,11 @@ TEST(FieldReaderStreamTest, RecordsAcrossBufferBoundaries) {
         for (int at = 0; at < index % 23; ++at)
             codes += alphabet[(index + at) % alphabet.size()];
         const testing::Record record{static_cast<std::int16_t>(index - 20000),
-                                     static_cast<std::int16_t>(index % 300), codes};
+                                     static_cast<std::int16_t>(index % 300), Utf8(codes)};
         written.push_back(record);
         input += std::to_string(record.col) + "," + std::to_string(record.row) + "," +
-                 (index % 2 == 0 ? Quoted(codes) : Utf8(codes)) + (index % 3 == 0 ? "\r\n" : "\n");
+                 (index % 2 == 0 ? Quoted(record.codes) : record.codes) +
+                 (index % 3 == 0 ? "\r\n" : "\n");
     }
 
     FieldReader reader(std::make_unique<std::stringbuf>(input));

@@ -59,7 +59,7 @@ TEST_F(InputFilesTest, ReadsRecordsAsTheImportRunDoes) {
     const std::vector<testing::Record> records = ReadFileRecords(1);
     CloseFile(1);
 
-    EXPECT_EQ(records, (std::vector<testing::Record>{{2, 1, U"MF-MF-"}, {-3, 40, U"a, \"b\""}}));
+    EXPECT_EQ(records, (std::vector<testing::Record>{{2, 1, "MF-MF-"}, {-3, 40, "a, \"b\""}}));
     EXPECT_EQ(MessageOf([] { AtEndOfFile(1); }), "file number 1 is not open");
 }
 
@@ -177,7 +177,7 @@ TEST_F(InputFilesTest, OpeningAnOpenNumberFailsAndKeepsTheFirstFile) {
 TEST_F(InputFilesTest, NumbersNotOpenFail) {
     OpenForInput(Write("pile.txt", "5"), 1);
     std::int16_t value = 0;
-    std::u32string text;
+    std::string text;
     EXPECT_EQ(MessageOf([] { AtEndOfFile(2); }), "file number 2 is not open");
     EXPECT_EQ(MessageOf([&] { InputField(2, value); }), "file number 2 is not open");
     EXPECT_EQ(MessageOf([&] { InputField(2, text); }), "file number 2 is not open");
@@ -221,6 +221,67 @@ TEST_F(InputFilesTest, OpenFilesReadIndependently) {
     EXPECT_TRUE(AtEndOfFile(2));
 }
 
+enum class Change { Shrinks, ShrinksToWhatWasRead, Grows };
+
+class ChangedFileTest : public InputFilesTest, public ::testing::WithParamInterface<Change> {};
+
+// The file changes after the first record was read, while most of it is still unread.
+TEST_P(ChangedFileTest, FailsWhereItMeetsTheEnd) {
+    std::string bytes;
+    for (int index = 0; index < 20000; ++index)
+        bytes += std::to_string(index % 1000) + ",2,MF-MF-\n";
+    const QString path = Write("pile.txt", bytes);
+    OpenForInput(path, 1);
+    std::int16_t number = 0;
+    std::string codes;
+    InputField(1, number);
+    InputField(1, number);
+    InputField(1, codes);
+
+    const std::string name = QFile::encodeName(path).toStdString();
+    switch (GetParam()) {
+    case Change::Shrinks:
+        ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(bytes.size() / 2) + 3), 0);
+        break;
+    case Change::ShrinksToWhatWasRead:
+        // The reader has taken its first buffer of 64 KiB.
+        ASSERT_EQ(::truncate(name.c_str(), 64 * 1024), 0);
+        break;
+    case Change::Grows: {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("7,7,MMMMMM\n");
+        break;
+    }
+    }
+    const std::string message = MessageOf([] {
+        std::int16_t column = 0;
+        std::int16_t row = 0;
+        std::string codes;
+        while (!AtEndOfFile(1)) {
+            InputField(1, column);
+            InputField(1, row);
+            InputField(1, codes);
+        }
+    });
+    EXPECT_EQ(message, "the file changed while it was read");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedFileTest,
+                         ::testing::Values(Change::Shrinks, Change::ShrinksToWhatWasRead,
+                                           Change::Grows),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Change::Shrinks:
+                                 return "Shrinks";
+                             case Change::ShrinksToWhatWasRead:
+                                 return "ShrinksToWhatWasRead";
+                             case Change::Grows:
+                                 return "Grows";
+                             }
+                             return "";
+                         });
+
 TEST_F(InputFilesTest, LargeFileReadsWhole) {
     constexpr int kRecords = 200000;
     std::string bytes;
@@ -230,20 +291,18 @@ TEST_F(InputFilesTest, LargeFileReadsWhole) {
     // A last record whose edge codes run to some megabytes, with characters of two, three and
     // four bytes.
     bytes += "1,2,";
-    std::u32string longField;
-    for (int repeat = 0; repeat < 400000; ++repeat) {
-        bytes += "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
-                 "a";
-        longField += U"\u00E9\u20AC\U0001F600a";
-    }
-    bytes += "\n";
+    std::string longField;
+    for (int repeat = 0; repeat < 400000; ++repeat)
+        longField += "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                     "a";
+    bytes += longField + "\n";
     OpenForInput(Write("large.txt", bytes), 1);
 
     const std::vector<testing::Record> records = ReadFileRecords(1);
     ASSERT_EQ(records.size(), kRecords + 1u);
     for (int index = 0; index < kRecords; ++index) {
         const testing::Record expected{static_cast<std::int16_t>(index % 32768),
-                                       static_cast<std::int16_t>(-(index % 1000)), U"MF-MF-"};
+                                       static_cast<std::int16_t>(-(index % 1000)), "MF-MF-"};
         ASSERT_TRUE(records[index] == expected) << "record " << index;
     }
     EXPECT_TRUE(records.back() == (testing::Record{1, 2, longField}))

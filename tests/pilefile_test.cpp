@@ -196,13 +196,32 @@ TEST_F(PileFileTest, ModuleVariablesHoldTheLastValuesRead) {
     Draw(WritePile("2,1,MF\r\n-3,7,xyz\r\n"));
     EXPECT_EQ(TileCol, -3);
     EXPECT_EQ(TileRow, 7);
-    EXPECT_EQ(EdgeCodes, U"xyz");
+    EXPECT_EQ(EdgeCodes, "xyz");
 
     platform::CloseAllFiles();
     EXPECT_THROW(Draw(WritePile("2,1,MF\r\n1925,4,M\r\n")), std::overflow_error);
     EXPECT_EQ(TileCol, 1925);
     EXPECT_EQ(TileRow, 4);
-    EXPECT_EQ(EdgeCodes, U"M");
+    EXPECT_EQ(EdgeCodes, "M");
+}
+
+TEST_F(PileFileTest, OverflowNamesItsAxisAndField) {
+    struct Case {
+        std::string text;
+        char axis;
+        platform::Position where;
+    };
+    for (const Case& row :
+         {Case{"2,1,MF\r\n 1925,4,M\r\n", 'x', {2, 2}}, Case{"0,\"1091\",M", 'y', {1, 3}}}) {
+        try {
+            Draw(WritePile(row.text));
+            ADD_FAILURE() << row.text << " drew without overflow";
+        } catch (const CentreOverflow& overflow) {
+            EXPECT_EQ(overflow.Axis(), row.axis) << row.text;
+            EXPECT_EQ(overflow.Where(), row.where) << row.text;
+        }
+        platform::CloseAllFiles();
+    }
 }
 
 TEST_F(PileFileTest, FolderOrPipeFailsAtOnce) {

@@ -9,7 +9,7 @@ namespace kortiva::testing {
 struct Record {
     std::int16_t col = 0;
     std::int16_t row = 0;
-    std::u32string codes;
+    std::string codes; // UTF-8
     bool operator==(const Record&) const = default;
 };
 
