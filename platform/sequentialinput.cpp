@@ -374,21 +374,38 @@ struct FieldReader::State {
         EndField();
     }
 
+    // Appends the run of ASCII characters at mPos that stand for themselves in the field: plain
+    // characters, blanks, and `alsoLiteral` (a quote outside quotes, a comma inside them).
+    void TakeRun(std::string& text, ByteClass alsoLiteral) {
+        const unsigned char* const from = mBytes.get() + mPos;
+        const unsigned char* const end = mBytes.get() + mEnd;
+        const unsigned char* at = from;
+        while (at < end && (kByteClasses[*at] == kPlain || kByteClasses[*at] == kBlank ||
+                            kByteClasses[*at] == alsoLiteral))
+            ++at;
+        text.append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(at - from));
+        mPos += static_cast<std::size_t>(at - from);
+        mColumn += at - from;
+    }
+
+    // The byte at mPos is a quote inside quotes: consumes it, and the second one of a doubled
+    // quote. True when it closes the quotes.
+    bool TakeQuote() {
+        ++mPos;
+        ++mColumn;
+        if (!Ensure(1) || mBytes[mPos] != '"')
+            return true;
+        ++mPos;
+        ++mColumn;
+        return false;
+    }
+
     void ReadUnquotedText(std::string& text) {
         while (Ensure(1)) {
-            // Runs of plain characters and blanks go over in one step.
-            const unsigned char* const from = mBytes.get() + mPos;
-            const unsigned char* const end = mBytes.get() + mEnd;
-            const unsigned char* at = from;
-            while (at < end && (kByteClasses[*at] == kPlain || kByteClasses[*at] == kBlank ||
-                                kByteClasses[*at] == kQuote))
-                ++at;
-            text.append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(at - from));
-            mPos += static_cast<std::size_t>(at - from);
-            mColumn += at - from;
-            if (at == end)
+            TakeRun(text, kQuote);
+            if (mPos == mEnd)
                 continue;
-            if (*at < 0x80)
+            if (mBytes[mPos] < 0x80)
                 break; // a comma or a line end
             TakeNonAscii(text);
         }
@@ -405,25 +422,13 @@ struct FieldReader::State {
         for (;;) {
             if (!Ensure(1))
                 Fail(InputFailure::UnclosedQuote, "quoted text is not closed", quote);
-            const unsigned char* const from = mBytes.get() + mPos;
-            const unsigned char* const end = mBytes.get() + mEnd;
-            const unsigned char* at = from;
-            while (at < end && (kByteClasses[*at] == kPlain || kByteClasses[*at] == kBlank ||
-                                kByteClasses[*at] == kFieldEnd))
-                ++at;
-            text.append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(at - from));
-            mPos += static_cast<std::size_t>(at - from);
-            mColumn += at - from;
-            if (at == end)
+            TakeRun(text, kFieldEnd);
+            if (mPos == mEnd)
                 continue;
-            const unsigned char byte = *at;
+            const unsigned char byte = mBytes[mPos];
             if (byte == '"') {
-                ++mPos;
-                ++mColumn;
-                if (!Ensure(1) || mBytes[mPos] != '"')
+                if (TakeQuote())
                     break;
-                ++mPos;
-                ++mColumn;
                 text += '"';
             } else if (IsLineEnd(byte)) {
                 text += ConsumeLineEnd();
@@ -456,12 +461,8 @@ struct FieldReader::State {
                          number.Found());
                 const unsigned char byte = mBytes[mPos];
                 if (byte == '"') {
-                    ++mPos;
-                    ++mColumn;
-                    if (!Ensure(1) || mBytes[mPos] != '"')
+                    if (TakeQuote())
                         break;
-                    ++mPos;
-                    ++mColumn;
                     number.Take(U'"');
                 } else if (IsLineEnd(byte)) {
                     ConsumeLineEnd();

@@ -151,23 +151,28 @@ const ReaderCase kReaderCases[] = {
 
 class FieldReaderTest : public ::testing::TestWithParam<std::tuple<ReaderCase, bool>> {};
 
+// The text whole, or a byte at a time.
+std::unique_ptr<std::streambuf> Stream(const std::string& text, bool byteByByte) {
+    if (byteByByte)
+        return std::make_unique<OneByteAtATime>(text);
+    return std::make_unique<std::stringbuf>(text);
+}
+
+// Names a case of a table that runs each row whole and byte by byte.
+template <class Info> std::string CaseName(const Info& info) {
+    return std::string(std::get<0>(info.param).name) +
+           (std::get<1>(info.param) ? "_ByteByByte" : "_Whole");
+}
+
 TEST_P(FieldReaderTest, FollowsTheRule) {
     const auto& [row, byteByByte] = GetParam();
-    std::unique_ptr<std::streambuf> bytes;
-    if (byteByByte)
-        bytes = std::make_unique<OneByteAtATime>(row.input);
-    else
-        bytes = std::make_unique<std::stringbuf>(row.input);
-    FieldReader reader(std::move(bytes));
+    FieldReader reader(Stream(row.input, byteByByte));
     EXPECT_EQ(Transcript(reader, row.steps), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FieldReaderTest,
                          ::testing::Combine(::testing::ValuesIn(kReaderCases), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_ByteByByte" : "_Whole");
-                         });
+                         [](const auto& info) { return CaseName(info); });
 
 // Like Transcript, with 's' to skip to the next line, and each field or failure followed by where
 // it begins ("@line:column") and, for a failure, what was found there.
@@ -239,21 +244,13 @@ class FieldPlaceTest : public ::testing::TestWithParam<std::tuple<PlaceCase, boo
 
 TEST_P(FieldPlaceTest, TellsWhereEachFieldAndFailureBegins) {
     const auto& [row, byteByByte] = GetParam();
-    std::unique_ptr<std::streambuf> bytes;
-    if (byteByByte)
-        bytes = std::make_unique<OneByteAtATime>(row.input);
-    else
-        bytes = std::make_unique<std::stringbuf>(row.input);
-    FieldReader reader(std::move(bytes));
+    FieldReader reader(Stream(row.input, byteByByte));
     EXPECT_EQ(Places(reader, row.steps), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FieldPlaceTest,
                          ::testing::Combine(::testing::ValuesIn(kPlaceCases), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_ByteByByte" : "_Whole");
-                         });
+                         [](const auto& info) { return CaseName(info); });
 
 // Hands out its text, then fails as a stream does when the device behind it fails.
 class FailsAfterItsText : public std::stringbuf {
