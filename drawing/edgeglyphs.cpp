@@ -87,4 +87,20 @@ void DrawPlainEdge(std::int16_t x, std::int16_t y, std::int16_t slot) {
     DrawGlyph(kPlainGlyphs, x, y, slot);
 }
 
+void DrawEdge(EdgeKind kind, std::int16_t x, std::int16_t y, std::int16_t slot) {
+    switch (kind) {
+    case EdgeKind::Male:
+        DrawMaleEdge(x, y, slot);
+        break;
+    case EdgeKind::Female:
+        DrawFemaleEdge(x, y, slot);
+        break;
+    case EdgeKind::Plain:
+        DrawPlainEdge(x, y, slot);
+        break;
+    case EdgeKind::None:
+        break;
+    }
+}
+
 } // namespace kortiva::Module1

@@ -15,4 +15,9 @@ void DrawMaleEdge(std::int16_t x, std::int16_t y, std::int16_t slot);
 void DrawFemaleEdge(std::int16_t x, std::int16_t y, std::int16_t slot);
 void DrawPlainEdge(std::int16_t x, std::int16_t y, std::int16_t slot);
 
+enum class EdgeKind : unsigned char { None, Male, Female, Plain };
+
+// The glyph routine of that kind; None draws nothing.
+void DrawEdge(EdgeKind kind, std::int16_t x, std::int16_t y, std::int16_t slot);
+
 } // namespace kortiva::Module1

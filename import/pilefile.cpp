@@ -1,6 +1,5 @@
 #include "import/pilefile.h"
 
-#include "drawing/edgeglyphs.h"
 #include "import/modulevariables.h"
 
 #include <cstdint>
@@ -59,24 +58,34 @@ void DrawPileFile(const QString& path) {
     platform::CloseFile(kPileFileNumber);
 }
 
-void DrawTile(std::int16_t x, std::int16_t y, std::string_view codes) {
-    // Slot by slot through the characters; only ASCII ones can name an edge, so a character of
-    // several bytes takes its slot and draws nothing.
-    std::int16_t slot = 0;
-    for (std::size_t at = 0; at < codes.size() && slot < kSlotCount; ++at) {
-        const char code = codes[at];
-        if (IsContinuationByte(code))
-            continue;
-        // Three separate tests, as the codes are read: m and f count as M and F, only the hyphen
-        // itself is plain.
-        if (code == 'M' || code == 'm')
-            DrawMaleEdge(x, y, slot);
-        if (code == 'F' || code == 'f')
-            DrawFemaleEdge(x, y, slot);
-        if (code == '-')
-            DrawPlainEdge(x, y, slot);
-        ++slot;
+EdgeCodeList SplitEdgeCodes(std::string_view codes) {
+    EdgeCodeList list;
+    std::size_t at = 0;
+    while (at < codes.size() && list.count < kSlotCount) {
+        // A character of several bytes takes one slot; only ASCII ones can name an edge.
+        std::size_t end = at + 1;
+        while (end < codes.size() && IsContinuationByte(codes[end]))
+            ++end;
+        const std::string_view character = codes.substr(at, end - at);
+        list.characters[list.count] = character;
+        // m and f count as M and F; only the hyphen itself is plain.
+        if (character == "M" || character == "m")
+            list.kinds[list.count] = EdgeKind::Male;
+        else if (character == "F" || character == "f")
+            list.kinds[list.count] = EdgeKind::Female;
+        else if (character == "-")
+            list.kinds[list.count] = EdgeKind::Plain;
+        ++list.count;
+        at = end;
     }
+    list.more = at < codes.size();
+    return list;
+}
+
+void DrawTile(std::int16_t x, std::int16_t y, std::string_view codes) {
+    const EdgeCodeList list = SplitEdgeCodes(codes);
+    for (int slot = 0; slot < list.count; ++slot)
+        DrawEdge(list.kinds[slot], x, y, static_cast<std::int16_t>(slot));
 }
 
 } // namespace kortiva::Module1

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "drawing/edgeglyphs.h"
 #include "platform/sequentialinput.h"
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -47,9 +49,18 @@ void DrawPile(platform::FieldReader& reader);
 // closes all files.
 void DrawPileFile(const QString& path);
 
-// Draws the edges of the tile centred at (x, y) as the record loop does: the first six characters
-// of the UTF-8 edge codes name the slots in order, M or m male, F or f female, - plain; any other
-// character draws nothing.
+// The edge codes of one tile: the first kSlotCount characters of the UTF-8 text, slot by slot,
+// each with the edge it names: M or m male, F or f female, - plain, any other character none.
+struct EdgeCodeList {
+    std::array<std::string_view, kSlotCount> characters{}; // empty past the end of the text
+    std::array<EdgeKind, kSlotCount> kinds{};              // None past the end of the text
+    int count = 0;                                         // characters present, at most six
+    bool more = false;                                     // characters follow the sixth
+};
+EdgeCodeList SplitEdgeCodes(std::string_view codes);
+
+// Draws the edges of the tile centred at (x, y) that its edge codes name, slot by slot, as the
+// record loop does.
 void DrawTile(std::int16_t x, std::int16_t y, std::string_view codes);
 
 } // namespace kortiva::Module1

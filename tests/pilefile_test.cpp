@@ -177,6 +177,46 @@ INSTANTIATE_TEST_SUITE_P(Piles, PileRecordTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+struct SplitCase {
+    const char* name;
+    std::string codes;
+    std::vector<std::string> characters;
+    std::vector<EdgeKind> kinds;
+    bool more;
+};
+
+class SplitEdgeCodesTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitEdgeCodesTest, TakesTheFirstSixCharacters) {
+    const SplitCase& row = GetParam();
+    const EdgeCodeList list = SplitEdgeCodes(row.codes);
+    ASSERT_EQ(list.count, static_cast<int>(row.characters.size()));
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const bool present = slot < list.count;
+        EXPECT_EQ(list.characters[slot], present ? row.characters[slot] : "") << "slot " << slot;
+        EXPECT_EQ(list.kinds[slot], present ? row.kinds[slot] : EdgeKind::None) << "slot " << slot;
+    }
+    EXPECT_EQ(list.more, row.more);
+}
+
+constexpr auto kNone = EdgeKind::None;
+constexpr auto kMale = EdgeKind::Male;
+constexpr auto kFemale = EdgeKind::Female;
+constexpr auto kPlain = EdgeKind::Plain;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Codes, SplitEdgeCodesTest, ::testing::Values(
+    SplitCase{"Six",        "MF-mf-",   {"M", "F", "-", "m", "f", "-"},
+        {kMale, kFemale, kPlain, kMale, kFemale, kPlain}, false},
+    SplitCase{"Short",      "mx",       {"m", "x"}, {kMale, kNone}, false},
+    SplitCase{"Long",       "------MF", {"-", "-", "-", "-", "-", "-"},
+        {kPlain, kPlain, kPlain, kPlain, kPlain, kPlain}, true},
+    SplitCase{"Empty",      "",         {}, {}, false},
+    SplitCase{"MultiByte",  "\u041CM\U0001F600\u2212",  {"\u041C", "M", "\U0001F600", "\u2212"},
+        {kNone, kMale, kNone, kNone}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 TEST_F(PileFileTest, CentresStartFromTheGridOrigin) {
     OriginX = 10;
     OriginY = -20;
