@@ -1,3 +1,4 @@
+#include "bench/pilegenerator.h"
 #include "import/modulevariables.h"
 #include "import/pilefile.h"
 #include "platform/canvas.h"
@@ -9,42 +10,23 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstddef>
 #include <exception>
-#include <functional>
-#include <iterator>
-#include <string>
+#include <fstream>
 
 namespace kortiva::Module1 {
 namespace {
 
 constexpr int kRecordCount = 20000;
-constexpr const char* kEdgeCodeCycle[] = {"MF-MF-", "mfmfmf", "------",
-                                          "FM-FM-", "M-F-M-", "-fm-FM"};
 
-struct Cell {
-    int column;
-    int row;
-};
-
-// Writes kRecordCount records, cycling the edge codes, into a folder that lives as long as the
-// process, so every benchmark writes its file only once.
-QString WritePile(const char* name, const std::function<Cell(int)>& cellOf) {
+// Writes the pile into a folder that lives as long as the process, so every benchmark writes its
+// file only once.
+QString WritePile(const char* name, bench::Spread spread) {
     static QTemporaryDir folder;
     const QString path = folder.filePath(QString::fromLatin1(name));
-    std::string text;
-    for (int i = 0; i < kRecordCount; ++i) {
-        const Cell cell = cellOf(i);
-        text += std::to_string(cell.column) + ',' + std::to_string(cell.row) + ',' +
-                kEdgeCodeCycle[static_cast<std::size_t>(i) % std::size(kEdgeCodeCycle)] + "\r\n";
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size())) {
-        return {};
-    }
-    return path;
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+    bench::WritePile(out, kRecordCount, spread);
+    out.close();
+    return out ? path : QString();
 }
 
 void DrawPile(benchmark::State& state, const QString& path) {
@@ -68,25 +50,36 @@ void DrawPile(benchmark::State& state, const QString& path) {
     state.SetItemsProcessed(state.iterations() * kRecordCount);
 }
 
-// Columns 0..33 and rows 0..22 hold cells whose tiles lie wholly on the canvas.
 void BM_PileOnCanvas(benchmark::State& state) {
-    static const QString path = WritePile("on-canvas.txt", [](int i) {
-        const int row = (i / 17) % 23;
-        return Cell{(i % 17) * 2 + row % 2, row};
-    });
+    static const QString path = WritePile("on-canvas.txt", bench::Spread::OnCanvas);
     DrawPile(state, path);
 }
 BENCHMARK(BM_PileOnCanvas)->Unit(benchmark::kMillisecond);
 
-// Cells near the 16-bit limits of the centres: every segment lies far outside the canvas.
-void BM_PileOffCanvas(benchmark::State& state) {
-    static const QString path = WritePile("off-canvas.txt", [](int i) {
-        const int sign = i % 2 == 0 ? 1 : -1;
-        return Cell{sign * (1800 + i % 120), -sign * (1000 + i % 90)};
-    });
+// The reader and the record loop alone, with no canvas to draw on.
+void BM_PileReadOnly(benchmark::State& state) {
+    static const QString path = WritePile("far.txt", bench::Spread::Far);
+    OriginX = 50;
+    OriginY = 50;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        platform::OpenForInput(path, kPileFileNumber);
+        platform::FieldReader& reader = platform::InputFile(kPileFileNumber);
+        while (!reader.AtEnd())
+            benchmark::DoNotOptimize(ReadRecord(reader));
+        platform::CloseFile(kPileFileNumber);
+        bytes += QFile(path).size();
+    }
+    state.SetBytesProcessed(bytes);
+    state.SetItemsProcessed(state.iterations() * kRecordCount);
+}
+BENCHMARK(BM_PileReadOnly)->Unit(benchmark::kMillisecond);
+
+void BM_PileFar(benchmark::State& state) {
+    static const QString path = WritePile("far.txt", bench::Spread::Far);
     DrawPile(state, path);
 }
-BENCHMARK(BM_PileOffCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PileFar)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kortiva::Module1

@@ -4,17 +4,13 @@
 
 #include <array>
 #include <cstddef>
-#include <span>
 
 namespace kortiva::Module1 {
 
 namespace {
 
-// Offset of a chain point from the cell centre, in canvas pixels.
-struct Offset {
-    int dx;
-    int dy;
-};
+// Chain points are offsets from the cell centre, in canvas pixels.
+using Offset = platform::ChainOffset;
 
 template <std::size_t PointCount>
 using GlyphTable = std::array<std::array<Offset, PointCount>, kSlotCount>;
@@ -49,58 +45,42 @@ constexpr GlyphTable<2> kPlainGlyphs{{
     {{{-17, -10}, {-17, 11}}},
 }};
 
-// Points are summed in int, so a centre near the 16-bit limits lands exactly off the canvas
-// instead of wrapping; every such sum is exact as a float.
-void DrawChain(std::int16_t x, std::int16_t y, std::span<const Offset> chain) {
-    platform::Canvas* const canvas = platform::RegisteredCanvas();
-    if (canvas == nullptr) {
-        return;
-    }
-    for (std::size_t i = 1; i < chain.size(); ++i) {
-        const Offset& from = chain[i - 1];
-        const Offset& to = chain[i];
-        canvas->DrawSegment(static_cast<float>(x + from.dx), static_cast<float>(y + from.dy),
-                            static_cast<float>(x + to.dx), static_cast<float>(y + to.dy));
-    }
-}
-
-template <std::size_t PointCount>
-void DrawGlyph(const GlyphTable<PointCount>& table, std::int16_t x, std::int16_t y,
-               std::int16_t slot) {
-    if (slot < 0 || slot >= kSlotCount) {
-        return;
-    }
-    DrawChain(x, y, table[static_cast<std::size_t>(slot)]);
-}
-
 } // namespace
 
 void DrawMaleEdge(std::int16_t x, std::int16_t y, std::int16_t slot) {
-    DrawGlyph(kMaleGlyphs, x, y, slot);
+    DrawEdge(EdgeKind::Male, x, y, slot);
 }
 
 void DrawFemaleEdge(std::int16_t x, std::int16_t y, std::int16_t slot) {
-    DrawGlyph(kFemaleGlyphs, x, y, slot);
+    DrawEdge(EdgeKind::Female, x, y, slot);
 }
 
 void DrawPlainEdge(std::int16_t x, std::int16_t y, std::int16_t slot) {
-    DrawGlyph(kPlainGlyphs, x, y, slot);
+    DrawEdge(EdgeKind::Plain, x, y, slot);
 }
 
 void DrawEdge(EdgeKind kind, std::int16_t x, std::int16_t y, std::int16_t slot) {
+    const platform::Chain chain = GlyphChain(kind, slot);
+    platform::Canvas* const canvas = platform::RegisteredCanvas();
+    if (canvas != nullptr && !chain.empty())
+        canvas->DrawChains(x, y, {&chain, 1});
+}
+
+platform::Chain GlyphChain(EdgeKind kind, int slot) noexcept {
+    if (slot < 0 || slot >= kSlotCount)
+        return {};
+    const auto at = static_cast<std::size_t>(slot);
     switch (kind) {
     case EdgeKind::Male:
-        DrawMaleEdge(x, y, slot);
-        break;
+        return kMaleGlyphs[at];
     case EdgeKind::Female:
-        DrawFemaleEdge(x, y, slot);
-        break;
+        return kFemaleGlyphs[at];
     case EdgeKind::Plain:
-        DrawPlainEdge(x, y, slot);
-        break;
+        return kPlainGlyphs[at];
     case EdgeKind::None:
         break;
     }
+    return {};
 }
 
 } // namespace kortiva::Module1

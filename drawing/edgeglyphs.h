@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/canvas.h"
+
 #include <cstdint>
 
 namespace kortiva::Module1 {
@@ -7,6 +9,10 @@ namespace kortiva::Module1 {
 // A cell has six edge slots, clockwise from the upper-left edge: 0 upper-left, 1 upper-right,
 // 2 right, 3 lower-right, 4 lower-left, 5 left.
 inline constexpr int kSlotCount = 6;
+
+// Every glyph of a cell lies within this many pixels of its centre, across and up or down.
+inline constexpr int kGlyphReachX = 22;
+inline constexpr int kGlyphReachY = 21;
 
 // Each draws the glyph of one edge slot of the cell centred at (x, y) on the registered canvas,
 // one DrawSegment per segment, in chain order. Any other slot, or no registered canvas, draws
@@ -19,5 +25,10 @@ enum class EdgeKind : unsigned char { None, Male, Female, Plain };
 
 // The glyph routine of that kind; None draws nothing.
 void DrawEdge(EdgeKind kind, std::int16_t x, std::int16_t y, std::int16_t slot);
+
+// The chain that the glyph routine of that kind draws for the slot, as offsets from the cell
+// centre: six points for a male or female edge, two for a plain one; empty for None or a slot
+// outside 0 to 5.
+platform::Chain GlyphChain(EdgeKind kind, int slot) noexcept;
 
 } // namespace kortiva::Module1

@@ -1,6 +1,7 @@
 #include "import/pilefile.h"
 
 #include "import/modulevariables.h"
+#include "platform/canvas.h"
 
 #include <cstdint>
 #include <limits>
@@ -59,22 +60,24 @@ void DrawPileFile(const QString& path) {
 }
 
 EdgeCodeList SplitEdgeCodes(std::string_view codes) {
+    // m and f count as M and F; only the hyphen itself is plain.
+    static constexpr std::array<EdgeKind, 128> kKindOf = [] {
+        std::array<EdgeKind, 128> kinds{};
+        kinds['M'] = kinds['m'] = EdgeKind::Male;
+        kinds['F'] = kinds['f'] = EdgeKind::Female;
+        kinds['-'] = EdgeKind::Plain;
+        return kinds;
+    }();
     EdgeCodeList list;
     std::size_t at = 0;
     while (at < codes.size() && list.count < kSlotCount) {
+        const auto lead = static_cast<unsigned char>(codes[at]);
         // A character of several bytes takes one slot; only ASCII ones can name an edge.
         std::size_t end = at + 1;
         while (end < codes.size() && IsContinuationByte(codes[end]))
             ++end;
-        const std::string_view character = codes.substr(at, end - at);
-        list.characters[list.count] = character;
-        // m and f count as M and F; only the hyphen itself is plain.
-        if (character == "M" || character == "m")
-            list.kinds[list.count] = EdgeKind::Male;
-        else if (character == "F" || character == "f")
-            list.kinds[list.count] = EdgeKind::Female;
-        else if (character == "-")
-            list.kinds[list.count] = EdgeKind::Plain;
+        list.characters[list.count] = std::string_view(codes.data() + at, end - at);
+        list.kinds[list.count] = lead < 0x80 ? kKindOf[lead] : EdgeKind::None;
         ++list.count;
         at = end;
     }
@@ -83,9 +86,21 @@ EdgeCodeList SplitEdgeCodes(std::string_view codes) {
 }
 
 void DrawTile(std::int16_t x, std::int16_t y, std::string_view codes) {
+    // Most tiles of a set spread far and wide lie wholly off the canvas: they cost one test.
+    platform::Canvas* const canvas = platform::RegisteredCanvas();
+    if (canvas == nullptr ||
+        !canvas->Shows(x - kGlyphReachX, y - kGlyphReachY, x + kGlyphReachX, y + kGlyphReachY))
+        return;
+    // The glyphs slot by slot, handed over together so that the canvas can draw the whole tile at
+    // once.
     const EdgeCodeList list = SplitEdgeCodes(codes);
-    for (int slot = 0; slot < list.count; ++slot)
-        DrawEdge(list.kinds[slot], x, y, static_cast<std::int16_t>(slot));
+    std::array<platform::Chain, kSlotCount> glyphs;
+    std::size_t count = 0;
+    for (int slot = 0; slot < list.count; ++slot) {
+        if (const platform::Chain chain = GlyphChain(list.kinds[slot], slot); !chain.empty())
+            glyphs[count++] = chain;
+    }
+    canvas->DrawChains(x, y, std::span(glyphs.data(), count));
 }
 
 } // namespace kortiva::Module1

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 // Pictures are Qt images; this header only names them, so drawing code needs no Qt.
 class QImage;
 
@@ -13,6 +15,15 @@ inline constexpr int kCanvasBorder = 2;
 inline constexpr int kDrawingAreaWidth = kCanvasWidth - 2 * kCanvasBorder;
 inline constexpr int kDrawingAreaHeight = kCanvasHeight - 2 * kCanvasBorder;
 
+// A point of a chain of segments, as an offset in pixels from where the chain is drawn.
+struct ChainOffset {
+    int dx;
+    int dy;
+};
+
+// The points P1, ..., Pn of a chain; its segments run from P1 to P2, ..., Pn-1 to Pn.
+using Chain = std::span<const ChainOffset>;
+
 // What drawing code does to a canvas: in the program the main window's persistent image, in the
 // command-line tool an image of its own, in tests a recorder.
 class Canvas {
@@ -23,6 +34,13 @@ public:
     virtual void ClearDrawing() = 0;
     // A black segment one pixel wide, in pixels of the drawing area; end points may lie anywhere.
     virtual void DrawSegment(float x1, float y1, float x2, float y2) = 0;
+    // The segments of the chains drawn at (x, y), chain after chain and each in its order, each
+    // as DrawSegment draws it. A canvas may keep what it works out about a set of chains under
+    // their addresses, so chains must be constants that live as long as the program.
+    virtual void DrawChains(int x, int y, std::span<const Chain> chains);
+    // False when nothing drawn wholly inside the box from (left, top) to (right, bottom) could
+    // show, so that drawing it can be skipped.
+    virtual bool Shows(int left, int top, int right, int bottom) const;
 
 protected:
     ~Canvas() = default;

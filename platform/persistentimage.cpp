@@ -99,12 +99,21 @@ void PersistentImage::SetChangeListener(std::function<void()> listener) {
 void PersistentImage::Reset() {
     // Drawing after a reset copies the background once; later resets refill that copy rather
     // than allocate another.
-    if (mImage.isDetached())
+    if (mImage.isDetached()) {
         std::memcpy(mImage.bits(), mBackground.constBits(), mBackground.sizeInBytes());
-    else
+    } else {
         mImage = mBackground;
+        mPixels = nullptr;
+    }
     if (!mChangedSinceShown)
         NoteChange();
+}
+
+QRgb* PersistentImage::Pixels() {
+    // Writing shares no pixels with a copy that someone took of the image: bits() detaches.
+    if (mPixels == nullptr || !mImage.isDetached())
+        mPixels = reinterpret_cast<QRgb*>(mImage.bits());
+    return mPixels;
 }
 
 void PersistentImage::NoteChange() {
@@ -209,7 +218,7 @@ void PersistentImage::DrawRoundedSegment(std::int64_t x1, std::int64_t y1, std::
     const qsizetype majorStep = xMajor ? majorSign : majorSign * mPixelsPerLine;
     const qsizetype minorStep = xMajor ? minorSign * mPixelsPerLine : minorSign;
 
-    auto* const pixels = reinterpret_cast<QRgb*>(mImage.bits());
+    QRgb* const pixels = Pixels();
     qsizetype at = y * mPixelsPerLine + x;
     for (std::int64_t remaining = tLast - tFirst;; --remaining) {
         pixels[at] = kInk;
@@ -224,6 +233,75 @@ void PersistentImage::DrawRoundedSegment(std::int64_t x1, std::int64_t y1, std::
     }
     if (!mChangedSinceShown)
         NoteChange();
+}
+
+void PersistentImage::DrawChains(int x, int y, std::span<const Chain> chains) {
+    const Stamp* const stamp = StampOf(chains);
+    if (stamp == nullptr) {
+        Canvas::DrawChains(x, y, chains);
+        return;
+    }
+    if (x + stamp->right < 0 || x + stamp->left >= mWidth || y + stamp->bottom < 0 ||
+        y + stamp->top >= mHeight)
+        return;
+    if (x + stamp->left < 0 || x + stamp->right >= mWidth || y + stamp->top < 0 ||
+        y + stamp->bottom >= mHeight) {
+        Canvas::DrawChains(x, y, chains); // clipped by the image's edge
+        return;
+    }
+    QRgb* const origin = Pixels() + y * mPixelsPerLine + x;
+#pragma GCC unroll 8
+    for (const std::int32_t pixel : stamp->pixels)
+        origin[pixel] = kInk;
+    if (!stamp->pixels.empty() && !mChangedSinceShown)
+        NoteChange();
+}
+
+std::size_t PersistentImage::StampKeyHash::operator()(const StampKey& key) const noexcept {
+    std::size_t hash = 0;
+    for (const ChainOffset* points : key.points)
+        hash = hash * 31 + (reinterpret_cast<std::uintptr_t>(points) >> 3);
+    return hash;
+}
+
+const PersistentImage::Stamp* PersistentImage::StampOf(std::span<const Chain> chains) {
+    constexpr std::size_t kMostStamps = 16384;
+    if (chains.size() > kStampChains)
+        return nullptr;
+    StampKey key;
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        key.points[i] = chains[i].data();
+        key.sizes[i] = chains[i].size();
+    }
+    if (const auto found = mStamps.find(key); found != mStamps.end())
+        return &found->second;
+    if (mStamps.size() == kMostStamps)
+        return nullptr;
+
+    Stamp stamp;
+    for (const Chain& chain : chains) {
+        for (const ChainOffset& point : chain) {
+            const bool first = stamp.right < stamp.left;
+            stamp.left = first ? point.dx : std::min(stamp.left, point.dx);
+            stamp.right = first ? point.dx : std::max(stamp.right, point.dx);
+            stamp.top = first ? point.dy : std::min(stamp.top, point.dy);
+            stamp.bottom = first ? point.dy : std::max(stamp.bottom, point.dy);
+        }
+    }
+    if (stamp.right >= stamp.left) {
+        // The same segment rule, drawn once where nothing clips it.
+        PersistentImage scratch(stamp.right - stamp.left + 1, stamp.bottom - stamp.top + 1);
+        scratch.Canvas::DrawChains(-stamp.left, -stamp.top, chains);
+        for (int row = 0; row < scratch.mHeight; ++row) {
+            const auto* line = reinterpret_cast<const QRgb*>(scratch.mImage.constScanLine(row));
+            for (int column = 0; column < scratch.mWidth; ++column) {
+                if (line[column] == kInk)
+                    stamp.pixels.push_back(static_cast<std::int32_t>(
+                        (row + stamp.top) * mPixelsPerLine + column + stamp.left));
+            }
+        }
+    }
+    return &mStamps.emplace(key, std::move(stamp)).first->second;
 }
 
 } // namespace kortiva::platform

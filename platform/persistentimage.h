@@ -4,8 +4,11 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 namespace kortiva::platform {
 
@@ -24,6 +27,12 @@ public:
     // Draws black, one pixel wide, clipped to the image, without its end pixel (the rules are
     // in persistentimage.cpp). Any end points are accepted; a NaN draws nothing.
     void DrawSegment(float x1, float y1, float x2, float y2) override;
+    // Chains wholly on the image are stamped from the pixels that their segments paint, worked
+    // out once for each set of chains; chains wholly off it cost a few comparisons.
+    void DrawChains(int x, int y, std::span<const Chain> chains) override;
+    bool Shows(int left, int top, int right, int bottom) const override {
+        return right >= 0 && left < mWidth && bottom >= 0 && top < mHeight;
+    }
 
     const QImage& Image() const noexcept { return mImage; }
     bool HasPicture() const noexcept { return !mPicture.isNull(); }
@@ -34,9 +43,33 @@ public:
     void MarkShown() noexcept { mChangedSinceShown = false; }
 
 private:
+    // A set of at most kStampChains chains, by their addresses.
+    static constexpr std::size_t kStampChains = 6;
+    struct StampKey {
+        std::array<const ChainOffset*, kStampChains> points{};
+        std::array<std::size_t, kStampChains> sizes{};
+        bool operator==(const StampKey&) const = default;
+    };
+    struct StampKeyHash {
+        std::size_t operator()(const StampKey& key) const noexcept;
+    };
+    // The pixels that a set of chains paints, as offsets into the image from where it is drawn,
+    // and the box of its points, which holds them.
+    struct Stamp {
+        int left = 0;
+        int top = 0;
+        int right = -1;
+        int bottom = -1;
+        std::vector<std::int32_t> pixels;
+    };
+
+    // Null for more chains than a stamp takes, or once the stamps are many.
+    const Stamp* StampOf(std::span<const Chain> chains);
     // Integer end points within a few times 2^24 of the origin.
     void DrawRoundedSegment(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     void Reset();
+    // The image's pixels, for writing.
+    QRgb* Pixels();
     // The first change since the image was last shown: tells the listener.
     void NoteChange();
 
@@ -48,8 +81,11 @@ private:
     QImage mBackground;
     QImage mImage;
     QImage mPicture;
+    QRgb* mPixels = nullptr;
     std::function<void()> mChangeListener;
     bool mChangedSinceShown = false;
+    // A tile's six glyphs come in three kinds: a few thousand sets at most.
+    std::unordered_map<StampKey, Stamp, StampKeyHash> mStamps;
 };
 
 } // namespace kortiva::platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -65,6 +66,17 @@ constexpr std::array<unsigned char, 256> kByteClasses = [] {
     classes['\t'] = kBlank;
     return classes;
 }();
+
+// The characters that stand for themselves in a field, outside quotes and inside them.
+constexpr std::array<bool, 256> LiteralTable(unsigned char alsoLiteral) {
+    std::array<bool, 256> literal{};
+    for (int byte = 0; byte < 0x100; ++byte)
+        literal[byte] = kByteClasses[byte] == kPlain || kByteClasses[byte] == kBlank ||
+                        kByteClasses[byte] == alsoLiteral;
+    return literal;
+}
+constexpr std::array<bool, 256> kLiteralUnquoted = LiteralTable(kQuote);
+constexpr std::array<bool, 256> kLiteralQuoted = LiteralTable(kFieldEnd);
 
 bool IsBlank(unsigned char byte) {
     return kByteClasses[byte] == kBlank;
@@ -374,14 +386,12 @@ struct FieldReader::State {
         EndField();
     }
 
-    // Appends the run of ASCII characters at mPos that stand for themselves in the field: plain
-    // characters, blanks, and `alsoLiteral` (a quote outside quotes, a comma inside them).
-    void TakeRun(std::string& text, ByteClass alsoLiteral) {
+    // Appends the run of ASCII characters at mPos that stand for themselves in the field.
+    void TakeRun(std::string& text, const std::array<bool, 256>& literal) {
         const unsigned char* const from = mBytes.get() + mPos;
         const unsigned char* const end = mBytes.get() + mEnd;
         const unsigned char* at = from;
-        while (at < end && (kByteClasses[*at] == kPlain || kByteClasses[*at] == kBlank ||
-                            kByteClasses[*at] == alsoLiteral))
+        while (at < end && literal[*at])
             ++at;
         text.append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(at - from));
         mPos += static_cast<std::size_t>(at - from);
@@ -402,7 +412,7 @@ struct FieldReader::State {
 
     void ReadUnquotedText(std::string& text) {
         while (Ensure(1)) {
-            TakeRun(text, kQuote);
+            TakeRun(text, kLiteralUnquoted);
             if (mPos == mEnd)
                 continue;
             if (mBytes[mPos] < 0x80)
@@ -410,8 +420,8 @@ struct FieldReader::State {
             TakeNonAscii(text);
         }
         // Decoded characters are never blanks, so the trailing blanks are the field's own.
-        const std::size_t kept = text.find_last_not_of(" \t");
-        text.resize(kept == std::string::npos ? 0 : kept + 1);
+        while (!text.empty() && IsBlank(static_cast<unsigned char>(text.back())))
+            text.pop_back();
         EndField();
     }
 
@@ -422,7 +432,7 @@ struct FieldReader::State {
         for (;;) {
             if (!Ensure(1))
                 Fail(InputFailure::UnclosedQuote, "quoted text is not closed", quote);
-            TakeRun(text, kFieldEnd);
+            TakeRun(text, kLiteralQuoted);
             if (mPos == mEnd)
                 continue;
             const unsigned char byte = mBytes[mPos];
@@ -446,6 +456,73 @@ struct FieldReader::State {
             ReadQuotedText(text);
         else
             ReadUnquotedText(text);
+    }
+
+    // The common cases below start at a field's first character, with enough bytes in the buffer
+    // for a short field and what ends it.
+    bool AtPlainFieldStart() {
+        SkipByteOrderMarkOnce();
+        return mEnd - mPos >= 16;
+    }
+
+    // Ends a field that a fast path has read: notes where it began and takes the comma or line
+    // end that follows.
+    void EndFastField(std::size_t length) {
+        mFieldPromised = false;
+        mFieldStart = Here();
+        mPos += length;
+        mColumn += static_cast<std::int64_t>(length);
+        EndField();
+    }
+
+    // The common number: unquoted, at most five digits, followed at once by its comma or line end.
+    // False, having consumed nothing, for anything else. The digits are found and converted eight
+    // bytes at a time, without a branch on how many there are.
+    bool TryReadPlainNumber(std::int16_t& value) {
+        if (!AtPlainFieldStart())
+            return false;
+        const unsigned char* const from = mBytes.get() + mPos;
+        const bool negative = *from == '-';
+        const unsigned char* const digits = from + (*from == '-' || *from == '+');
+        std::uint64_t word;
+        std::memcpy(&word, digits, sizeof word);
+        // Digits become 0 to 9; any other byte gets its top bit from one of the two terms. A
+        // carry may mark bytes after the first other byte too, which are not looked at.
+        const std::uint64_t values = word ^ 0x3030303030303030;
+        const std::uint64_t others = (values | (values + 0x7676767676767676)) & 0x8080808080808080;
+        const int count = others == 0 ? 8 : std::countr_zero(others) / 8;
+        if (count == 0 || count > 5 || !EndsField(digits[count]))
+            return false;
+        // The digits shifted up to the top bytes, with zeros before them, then combined in pairs,
+        // fours and eights.
+        std::uint64_t number = values << (8 * (8 - count));
+        number = number * 10 + (number >> 8);
+        number = (((number & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+                  (((number >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+                 32;
+        const auto magnitude = static_cast<std::int32_t>(number);
+        if (magnitude > (negative ? 32768 : 32767))
+            return false;
+        value = static_cast<std::int16_t>(negative ? -magnitude : magnitude);
+        EndFastField(static_cast<std::size_t>(digits + count - from));
+        return true;
+    }
+
+    // The common text: unquoted, ASCII, without blanks at its ends, followed in the buffer by its
+    // comma or line end. False, having consumed nothing, for anything else.
+    bool TryReadPlainText(std::string& text) {
+        if (!AtPlainFieldStart() || kByteClasses[mBytes[mPos]] != kPlain)
+            return false;
+        const unsigned char* const from = mBytes.get() + mPos;
+        const unsigned char* const end = mBytes.get() + mEnd;
+        const unsigned char* at = from;
+        while (at < end && kLiteralUnquoted[*at])
+            ++at;
+        if (at == end || !EndsField(*at) || IsBlank(at[-1]))
+            return false;
+        text.assign(reinterpret_cast<const char*>(from), static_cast<std::size_t>(at - from));
+        EndFastField(static_cast<std::size_t>(at - from));
+        return true;
     }
 
     std::int16_t ReadNumber() {
@@ -556,10 +633,13 @@ bool FieldReader::AtEnd() {
 }
 
 void FieldReader::Read(std::int16_t& value) {
-    value = mState->ReadNumber();
+    if (!mState->TryReadPlainNumber(value))
+        value = mState->ReadNumber();
 }
 
 void FieldReader::Read(std::string& text) {
+    if (mState->TryReadPlainText(text))
+        return;
     mState->ReadText(mState->mField);
     // A swap hands over a long field without copying; the caller's old storage is reused for the
     // next field.

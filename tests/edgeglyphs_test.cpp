@@ -156,7 +156,7 @@ TEST_P(GlyphStyleTest, SlotsMirrorEachOther) {
 TEST_P(GlyphStyleTest, StaysWithinTheCell) {
     for (int slot = 0; slot < 6; ++slot) {
         for (const Point& offset : Offsets(GetParam().draw, slot)) {
-            EXPECT_TRUE(offset.x >= -22 && offset.x <= 22 && offset.y >= -21 && offset.y <= 21)
+            EXPECT_TRUE(std::abs(offset.x) <= kGlyphReachX && std::abs(offset.y) <= kGlyphReachY)
                 << "slot " << slot << " point " << offset;
         }
     }

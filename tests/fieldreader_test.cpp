@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -202,6 +203,27 @@ std::vector<std::string> Places(FieldReader& reader, std::string_view steps) {
         }
     }
     return shown;
+}
+
+// A field read from a full buffer, where the reader takes its shortcuts for the common cases, reads
+// as it does a byte at a time, where it never can.
+TEST(FieldReaderTest, ShortcutsReadAsTheFullRule) {
+    const char* const numbers[] = {"0",         "7",     "-0",     "+5",    "12345",    "32767",
+                                   "-32768",    "32768", "-32769", "99999", "000007",   "000000001",
+                                   "123456789", "5 ",    "5x",     "-",     "+",        "--5",
+                                   "1-2",       "",      "5\t",    "\"5\"", "\xD9\xA3", "4\r\n9"};
+    const char* const texts[] = {"MF-MF-",      "a b",  "ab ", " ab",   "a\"b",
+                                 "caf\xC3\xA9", "\x96", "",    "\"q\"", "x\ty"};
+    const std::string tail = ",0123456789abcdefghij\n";
+    for (const auto& [fields, step] : {std::pair{std::span<const char* const>(numbers), "nt"},
+                                       std::pair{std::span<const char* const>(texts), "tt"}}) {
+        for (const char* field : fields) {
+            const std::string input = field + tail;
+            FieldReader whole(Stream(input, false));
+            FieldReader byteByByte(Stream(input, true));
+            EXPECT_EQ(Places(whole, step), Places(byteByByte, step)) << Show(field);
+        }
+    }
 }
 
 struct PlaceCase {

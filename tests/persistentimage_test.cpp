@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -407,6 +408,77 @@ TEST(NonFiniteSegmentTest, EveryMixOfExtremeValuesPaintsWithinItsLine) {
             }
         }
     }
+}
+
+// Chains as the glyph routines pass them: constants that live as long as the program.
+constexpr ChainOffset kTab[] = {{0, -20}, {6, -17}, {9, -21}, {14, -18}, {11, -14}, {17, -10}};
+constexpr ChainOffset kDownPastTheVertex[] = {{17, -10}, {17, -3}, {22, -3},
+                                              {22, 3},   {17, 3},  {17, 11}};
+constexpr ChainOffset kBackAndForth[] = {{-5, 0}, {5, 0}, {-5, 0}, {0, 7}};
+constexpr ChainOffset kOnePoint[] = {{3, 3}};
+
+// Stamped or segment by segment, chains paint the same pixels wherever they lie: inside, across
+// every edge and corner of the image, or off it; one at a time, as a tile, or more than a stamp
+// takes.
+TEST(DrawChainsTest, PaintWhatTheirSegmentsPaint) {
+    const Chain tab[] = {kTab};
+    const Chain onePoint[] = {kOnePoint};
+    const Chain tile[] = {kTab, kDownPastTheVertex, kBackAndForth, kOnePoint};
+    const Chain many[] = {kTab, kDownPastTheVertex, kBackAndForth, kOnePoint,
+                          kTab, kDownPastTheVertex, kBackAndForth};
+    const std::span<const Chain> sets[] = {tab, onePoint, tile, many, {}};
+    const int xs[] = {-40,        -23,    -22,         -17,         -1,          0,
+                      1,          16,     17,          300,         kWidth - 23, kWidth - 22,
+                      kWidth - 1, kWidth, kWidth + 16, kWidth + 17, kWidth + 40, 32767};
+    const int ys[] = {-40,         -22,     -21,          -11,          -1,           0,
+                      1,           20,      21,           400,          kHeight - 22, kHeight - 21,
+                      kHeight - 1, kHeight, kHeight + 10, kHeight + 40, -32768};
+    PersistentImage stamped(kWidth, kHeight);
+    PersistentImage drawn(kWidth, kHeight);
+    for (const auto chains : sets) {
+        for (const int x : xs) {
+            for (const int y : ys) {
+                stamped.ClearDrawing();
+                drawn.ClearDrawing();
+                stamped.DrawChains(x, y, chains);
+                drawn.Canvas::DrawChains(x, y, chains);
+                ASSERT_TRUE(SameImage(stamped.Image(), drawn.Image()))
+                    << chains.size() << " chains at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+TEST(DrawChainsTest, AStampIsAChangeToShow) {
+    PersistentImage image(kWidth, kHeight);
+    int calls = 0;
+    image.SetChangeListener([&] { ++calls; });
+    const Chain tab[] = {kTab};
+    image.DrawChains(100, 100, tab);
+    image.MarkShown();
+    image.DrawChains(200, 100, tab);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(PersistentImageShowsTest, AnyBoxThatReachesTheImage) {
+    const PersistentImage image(kWidth, kHeight);
+    struct Box {
+        int left, top, right, bottom;
+        bool shows;
+    };
+    const Box boxes[] = {
+        {0, 0, 10, 10, true},
+        {-10, -10, 0, 0, true},
+        {-10, -10, -1, 5, false},
+        {5, -10, 8, -1, false},
+        {kWidth - 1, kHeight - 1, kWidth + 5, kHeight + 5, true},
+        {kWidth, 0, kWidth + 5, 5, false},
+        {0, kHeight, 5, kHeight + 5, false},
+        {-100, -100, kWidth + 100, kHeight + 100, true},
+    };
+    for (const Box& box : boxes)
+        EXPECT_EQ(image.Shows(box.left, box.top, box.right, box.bottom), box.shows)
+            << box.left << ", " << box.top << " to " << box.right << ", " << box.bottom;
 }
 
 TEST(PersistentImageListenerTest, TellsOnceForABurstAndAgainAfterItWasShown) {
