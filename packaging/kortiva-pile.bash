@@ -1,0 +1,47 @@
+# bash completion for kortiva-pile: subcommands, options, pile files (.txt) to read and
+# drawings (.png, .svg, .pdf) to write.
+_kortiva_pile()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    local subcommand='' word
+    for word in "${words[@]:1:cword-1}"; do
+        case $word in
+            check | render)
+                subcommand=$word
+                break
+                ;;
+        esac
+    done
+
+    case $subcommand,$prev in
+        check,--format)
+            COMPREPLY=($(compgen -W 'text json' -- "$cur"))
+            return
+            ;;
+        render,-o)
+            _filedir '@(png|svg|pdf)'
+            return
+            ;;
+        render,--tile-width | render,--stroke | render,--kerf)
+            return
+            ;;
+    esac
+    $split && return
+
+    local options
+    case $subcommand in
+        '') options='--help --version' ;;
+        check) options='--format --quiet --help' ;;
+        render) options='-o --fit --tile-width --stroke --outline --cut --kerf --help' ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    elif [[ -z $subcommand ]]; then
+        COMPREPLY=($(compgen -W 'check render' -- "$cur"))
+    else
+        _filedir txt
+    fi
+} &&
+    complete -F _kortiva_pile kortiva-pile
