@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstddef>
@@ -119,6 +121,28 @@ TEST_F(ImportDialogTest, DriveThatCannotBeEnteredGivesOneBeepAndOneError) {
     EXPECT_EQ(Dialog().Label4->text(), directory);
     EXPECT_EQ(Dialog().File1->Path(), directory);
     EXPECT_EQ(Dialog().Text1->text(), "name.TXT");
+}
+
+TEST_F(ImportDialogTest, ErrorBoxIsOwnedByTheDialog) {
+    OpenDialog();
+    Dialog().Drive1->addItem("/no-such-mount", "/no-such-mount");
+    Dialog().Drive1->setFocus();
+    // The real box, owned by the window it stands over, to which window managers give the focus
+    // back when it closes: the main window, were it to get the focus, would hide the dialog.
+    program.SetNotifier(nullptr);
+    const QWindow* owner = nullptr;
+    QTimer::singleShot(0, [&owner] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        owner = box->windowHandle()->transientParent();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(Dialog().Drive1, Qt::Key_End);
+    Settle();
+
+    EXPECT_EQ(owner, Dialog().Window().windowHandle());
+    EXPECT_TRUE(Dialog().Window().isVisible());
+    EXPECT_EQ(Dialog().Drive1->Drive(), "/no-such-mount");
 }
 
 TEST_F(ImportDialogTest, ChoosingAReadyDriveMovesTheListsQuietly) {
