@@ -19,7 +19,10 @@ void OnClick(QAction& item, std::function<void()> handler) {
 }
 
 DialogWindow::DialogWindow() {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog, not a tool window: when a message box over it closes, openbox passes the focus to
+    // another window of the program rather than back to a tool window, and the main window's
+    // activation would then hide the dialog.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 }
 

@@ -14,8 +14,9 @@ void OnClick(QAbstractButton& button, std::function<void()> handler);
 // Click of a menu item.
 void OnClick(QAction& item, std::function<void()> handler);
 
-// A fixed dialog frame with a title and a close box only and no taskbar button. Enter presses
-// the default button; Esc does nothing, as the dialog has no cancel button.
+// A fixed dialog frame with a title and a close box only, transient for the program's windows
+// rather than a window of its own on the taskbar. Enter presses the default button; Esc does
+// nothing, as the dialog has no cancel button.
 class DialogWindow final : public QDialog {
 public:
     DialogWindow();

@@ -149,6 +149,18 @@ QString FileList::FileName() const {
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
+void FileList::keyPressEvent(QKeyEvent* event) {
+    // Tabbing into the list makes its first file current without selecting it; from there the
+    // first arrow would step past it, or with a single file select nothing at all.
+    const bool down = event->key() == Qt::Key_Down;
+    if ((down || event->key() == Qt::Key_Up) && selectedItems().isEmpty() && count() > 0) {
+        setCurrentRow(down ? 0 : count() - 1, QItemSelectionModel::ClearAndSelect);
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
 void FileList::mousePressEvent(QMouseEvent* event) {
     const QListWidgetItem* pressed = itemAt(event->position().toPoint());
     const bool alreadySelected = pressed && pressed->isSelected();

@@ -51,6 +51,7 @@ private:
 };
 
 // The regular files of a folder whose names match a pattern regardless of letter case, sorted.
+// With no file selected, Down selects the first file and Up the last.
 class FileList final : public QListWidget {
 public:
     FileList(QWidget* parent, const QString& pattern);
@@ -67,6 +68,7 @@ public:
     std::function<void()> DblClick;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

@@ -85,6 +85,9 @@ void Form::Load() {
 
 void Form::Show() {
     mShownOnce = true;
+    // A window manager may offer minimise and maximise buttons that the window did not ask for;
+    // a window left minimised would stay iconic, with no taskbar button to bring it back.
+    mWindow->setWindowState(Qt::WindowNoState);
     mWindow->show();
     mWindow->raise();
     mWindow->activateWindow();
@@ -138,10 +141,25 @@ void Form::SetLeft(float twips) {
 }
 
 void Form::SetMousePointer(MousePointer pointer) {
-    if (pointer == MousePointer::Hourglass)
+    if (pointer == MousePointer::Hourglass && !mHourglass) {
+        // A control with a pointer of its own, such as a text box's I-beam, shows it over the
+        // window's until it is given the hourglass too.
+        for (QWidget* control : mWindow->findChildren<QWidget*>()) {
+            if (control->testAttribute(Qt::WA_SetCursor)) {
+                mOwnPointers.emplace_back(control, control->cursor());
+                control->setCursor(Qt::WaitCursor);
+            }
+        }
         mWindow->setCursor(Qt::WaitCursor);
-    else
+    } else if (pointer == MousePointer::Default) {
+        for (const auto& [control, own] : mOwnPointers) {
+            if (control)
+                control->setCursor(own);
+        }
+        mOwnPointers.clear();
         mWindow->unsetCursor();
+    }
+    mHourglass = pointer == MousePointer::Hourglass;
 }
 
 FormSlot::FormSlot(Factory create) : mCreate(std::move(create)) {}

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QCursor>
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kortiva::platform {
 
@@ -25,7 +29,8 @@ public:
 
     QWidget& Window() const noexcept { return *mWindow; }
 
-    // Shown modeless, with no owner, as the program's active window.
+    // Shown modeless, with no owner, as the program's active window, neither minimised nor
+    // maximised, whatever the window manager did to it since it was last shown.
     void Show();
     // Hiding a hidden form changes nothing.
     void Hide();
@@ -41,6 +46,7 @@ public:
     void SetTop(float twips);
     void SetLeft(float twips);
 
+    // Over the whole window, its controls included.
     void SetMousePointer(MousePointer pointer);
 
 protected:
@@ -66,6 +72,10 @@ private:
     bool mShownOnce = false;
     bool mActivatedOnce = false;
     bool mDiscarded = false;
+    bool mHourglass = false;
+    // While the window shows the hourglass: the controls that show a pointer of their own, and
+    // that pointer.
+    std::vector<std::pair<QPointer<QWidget>, QCursor>> mOwnPointers;
 };
 
 // The one instance of a form: created and loaded by the first request that needs it, and again

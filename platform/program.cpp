@@ -19,7 +19,10 @@ public:
     void ShowMessage(const QString& text, int buttonsAndIcon, const QString& caption) override {
         const auto icon =
             buttonsAndIcon == kMsgBoxStop ? QMessageBox::Critical : QMessageBox::NoIcon;
-        QMessageBox box(icon, caption, text, QMessageBox::Ok);
+        // Owned by the window it stands over, so that the window manager keeps the box above it
+        // and gives it the focus back when the box closes: the focus must not fall to the main
+        // window, whose activation would hide the dialog beneath.
+        QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
     }
 };

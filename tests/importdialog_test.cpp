@@ -2,12 +2,20 @@
 
 #include "import/clearcanvas.h"
 #include "import/modulevariables.h"
+#include "platform/canvas.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -115,6 +123,28 @@ TEST_F(ImportDialogTest, DriveThatCannotBeEnteredGivesOneBeepAndOneError) {
     EXPECT_EQ(Dialog().Text1->text(), "name.TXT");
 }
 
+TEST_F(ImportDialogTest, ErrorBoxIsOwnedByTheDialog) {
+    OpenDialog();
+    Dialog().Drive1->addItem("/no-such-mount", "/no-such-mount");
+    Dialog().Drive1->setFocus();
+    // The real box, owned by the window it stands over, to which window managers give the focus
+    // back when it closes: the main window, were it to get the focus, would hide the dialog.
+    program.SetNotifier(nullptr);
+    const QWindow* owner = nullptr;
+    QTimer::singleShot(0, [&owner] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        owner = box->windowHandle()->transientParent();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(Dialog().Drive1, Qt::Key_End);
+    Settle();
+
+    EXPECT_EQ(owner, Dialog().Window().windowHandle());
+    EXPECT_TRUE(Dialog().Window().isVisible());
+    EXPECT_EQ(Dialog().Drive1->Drive(), "/no-such-mount");
+}
+
 TEST_F(ImportDialogTest, ChoosingAReadyDriveMovesTheListsQuietly) {
     OpenDialog();
     Dialog().Drive1->addItem(WorkFile("other"), WorkFile("other"));
@@ -213,6 +243,142 @@ TEST_F(ImportDialogTest, ImportOfSomethingThatIsNoFileFailsAtOnce) {
     }
     EXPECT_EQ(notifier.beeps, 3);
     EXPECT_EQ(notifier.messages.size(), 3u);
+}
+
+TEST_F(ImportDialogTest, OpenBringsBackADialogTheWindowManagerMinimisedOrMaximised) {
+    // Some window managers offer these buttons although the dialog asks for a close box only.
+    for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+        OpenDialog();
+        Dialog().Window().setWindowState(state);
+        Main().MainWindow().activateWindow();
+        WaitUntilActive(Main().MainWindow());
+        ASSERT_FALSE(Dialog().Window().isVisible());
+
+        OpenDialog();
+        EXPECT_TRUE(Dialog().Window().isVisible()) << state;
+        EXPECT_EQ(Dialog().Window().windowState(), Qt::WindowNoState) << state;
+        EXPECT_TRUE(Dialog().Window().isActiveWindow()) << state;
+    }
+}
+
+TEST_F(ImportDialogTest, FirstArrowInTheFileListSelectsTheFirstOrLastFile) {
+    struct Case {
+        QStringList files;
+        Qt::Key key;
+        QString selected;
+        QString afterSecondPress;
+    };
+    const std::vector<Case> cases{
+        {{"a.txt", "B.TXT", "c.TXT"}, Qt::Key_Down, "a.txt", "B.TXT"},
+        {{"a.txt", "B.TXT", "c.TXT"}, Qt::Key_Up, "c.TXT", "B.TXT"},
+        {{"ONLY.TXT"}, Qt::Key_Down, "ONLY.TXT", "ONLY.TXT"},
+        {{"ONLY.TXT"}, Qt::Key_Up, "ONLY.TXT", "ONLY.TXT"},
+    };
+    OpenDialog();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& test = cases[i];
+        const QString folder = WorkFile(QString("arrows%1").arg(i));
+        QDir().mkdir(folder);
+        for (const QString& name : test.files)
+            WriteFile(folder + "/" + name, "");
+        Dialog().Dir1->SetPath(folder);
+        Dialog().Text1->setText("*.TXT");
+
+        // Tabbing in makes the first file current without selecting it.
+        Dialog().Drive1->setFocus();
+        QTest::keyClick(Dialog().Drive1, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), Dialog().File1);
+        QTest::keyClick(Dialog().File1, test.key);
+        EXPECT_EQ(Dialog().File1->FileName(), test.selected) << i;
+        EXPECT_EQ(Dialog().Text1->text(), test.selected) << i;
+        QTest::keyClick(Dialog().File1, test.key);
+        EXPECT_EQ(Dialog().Text1->text(), test.afterSecondPress) << i;
+    }
+}
+
+// What a canvas sees while the run draws: the pointer over the dialog and each of its controls.
+class PointerProbe final : public platform::Canvas {
+public:
+    explicit PointerProbe(QWidget& window) : mWindow(window) {}
+    void SetPicture(const QImage&) override {}
+    void ClearDrawing() override { seen = PointerShapes(mWindow); }
+    void DrawSegment(float, float, float, float) override {}
+
+    static std::vector<Qt::CursorShape> PointerShapes(QWidget& window) {
+        std::vector<Qt::CursorShape> shapes{window.cursor().shape()};
+        for (const QWidget* control : window.findChildren<QWidget*>())
+            shapes.push_back(control->cursor().shape());
+        return shapes;
+    }
+
+    std::vector<Qt::CursorShape> seen;
+
+private:
+    QWidget& mWindow;
+};
+
+TEST_F(ImportDialogTest, HourglassCoversTheWholeDialogWhileTheRunWorks) {
+    WriteWorkFile("BAD.TXT", "0,0,MMMMMM\n1,x,FF\n");
+    for (const QString& name : {QString("B.TXT"), QString("BAD.TXT")}) {
+        OpenDialog();
+        const std::vector<Qt::CursorShape> before = PointerProbe::PointerShapes(Dialog().Window());
+        ASSERT_NE(std::count(before.begin(), before.end(), Qt::IBeamCursor), 0)
+            << "the name box shows an I-beam of its own";
+
+        PointerProbe probe(Dialog().Window());
+        const platform::CanvasRegistration registration(probe);
+        Dialog().Text1->setText(name);
+        Dialog().Command1->click();
+        WaitUntilActive(Main().MainWindow());
+
+        ASSERT_FALSE(probe.seen.empty()) << "the run clears the canvas";
+        EXPECT_EQ(std::count(probe.seen.begin(), probe.seen.end(), Qt::WaitCursor),
+                  static_cast<std::ptrdiff_t>(probe.seen.size()))
+            << name.toStdString();
+        EXPECT_EQ(PointerProbe::PointerShapes(Dialog().Window()), before) << name.toStdString();
+    }
+    EXPECT_EQ(notifier.messages.size(), 1u);
+}
+
+TEST_F(ImportDialogTest, FailurePartWayThroughAFileLeavesTheNextImportWorking) {
+    const std::vector<std::string> broken{
+        "0,0,MMMMMM\n1,1,FF\n2\n",      // the file ends inside a record
+        "0,0,MMMMMM\n1,x,FF\n2,2,--\n", // a column that is no number
+        "0,0,MMMMMM\n5000,1,FF\n",      // a centre out of range
+    };
+    for (std::size_t i = 0; i < broken.size(); ++i) {
+        WriteWorkFile("BROKEN.TXT", broken[i]);
+        OpenDialog();
+        Dialog().Text1->setText("BROKEN.TXT");
+        Dialog().Command1->click();
+        WaitUntilActive(Main().MainWindow());
+        ASSERT_EQ(notifier.messages.size(), 1u) << i;
+
+        OpenDialog();
+        Dialog().Text1->setText("a.txt");
+        Dialog().Command1->click();
+        WaitUntilActive(Main().MainWindow());
+        EXPECT_EQ(notifier.messages.size(), 1u) << "the next import fails: " << i;
+        EXPECT_EQ(notifier.beeps, 1) << i;
+        // Only the tile of a.txt, centred at (84, 80): its upper-left edge starts at (84, 60).
+        EXPECT_EQ(Canvas().pixel(84, 60), qRgb(0, 0, 0)) << i;
+        EXPECT_EQ(Canvas().pixel(50, 30), qRgb(255, 255, 255)) << i;
+        notifier.messages.clear();
+        notifier.beeps = 0;
+    }
+}
+
+TEST_F(ImportDialogTest, EachShowingListsTheDirectoryAsItIsNow) {
+    OpenDialog();
+    ASSERT_EQ(ListedFiles(), (QStringList{"a.txt", "B.TXT"}));
+    Dialog().Command2->click();
+    WaitUntilActive(Main().MainWindow());
+
+    WriteWorkFile("NEW.TXT", "");
+    QFile::remove(WorkFile("B.TXT"));
+    OpenDialog();
+    EXPECT_EQ(ListedFiles(), (QStringList{"a.txt", "NEW.TXT"}));
+    EXPECT_EQ(Dialog().Label4->text(), WorkPath());
 }
 
 } // namespace
