@@ -16,8 +16,8 @@ struct RenderOptions {
     std::string output;
     // For SVG and PDF only:
     bool fit = false;
-    std::optional<double> tileWidth; // millimetres
-    std::optional<double> stroke;    // millimetres
+    std::optional<double> tileWidth = std::nullopt; // millimetres
+    std::optional<double> stroke = std::nullopt;    // millimetres
     bool outline = false;
     bool cut = false; // needs tileWidth
     double kerf = 0;  // millimetres, with outline

@@ -19,8 +19,9 @@ using Module1::kSlotCount;
 
 // Clipper works in integers: a ten-thousandth of a canvas unit.
 constexpr double kClipperScale = 10000.0;
-// Offset corners sharper than this (times the offset) are squared off.
-constexpr double kMiterLimit = 2.0;
+// The grown outline is every point at the offset from the drawn one: round about its corners,
+// each arc as a few chords that stray at most this part of the offset from it.
+constexpr double kArcTolerance = 0.05;
 
 // On the canvas the vertical edges run a pixel past their lower vertex, so that the vertex pixel
 // is painted. As lines they end at that vertex, where the lower slanted edge beside them ends.
@@ -61,13 +62,17 @@ private:
     platform::CanvasRegistration mRegistration{*this};
 };
 
-// Appends the chain to the path, going on from its last point when the chain starts there.
+// Appends the chain to the path: to its last line when the chain starts at that line's end or
+// the line is still empty, otherwise as a line of its own.
 void Append(VectorPath& path, const std::vector<Point>& chain, bool backwards) {
     const auto add = [&](auto begin, auto end) {
-        if (path.empty() || path.back().points.back() != *begin)
+        if (path.empty())
             path.push_back({});
-        else
+        std::vector<Point>& line = path.back().points;
+        if (!line.empty() && line.back() == *begin)
             ++begin;
+        else if (!line.empty())
+            path.push_back({});
         path.back().points.insert(path.back().points.end(), begin, end);
     };
     if (backwards)
@@ -88,8 +93,9 @@ VectorPath Grown(const Polyline& outline, double offset) {
     for (const Point& point : outline.points)
         path.emplace_back(std::llround(point.x * kClipperScale),
                           std::llround(point.y * kClipperScale));
-    ClipperLib::ClipperOffset grower(kMiterLimit);
-    grower.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    ClipperLib::ClipperOffset grower;
+    grower.ArcTolerance = offset * kClipperScale * kArcTolerance;
+    grower.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     ClipperLib::Paths grown;
     grower.Execute(grown, offset * kClipperScale);
     VectorPath result;
@@ -274,14 +280,17 @@ std::vector<VectorPath> OutlinePaths(const std::vector<PileTile>& tiles, double 
     ChainRecorder recorder;
     std::vector<VectorPath> paths;
     for (const PileTile& tile : tiles) {
-        // Starts after an undrawn edge, if there is one, so that each run of edges is one line.
+        // Starts after an undrawn edge, if there is one, so that each run of edges is one line;
+        // otherwise at slot 0.
         const auto undrawn = std::find(tile.kinds.begin(), tile.kinds.end(), EdgeKind::None);
-        const int first = static_cast<int>(undrawn - tile.kinds.begin()) % kSlotCount;
+        const int first = undrawn == tile.kinds.end()
+                              ? kSlotCount - 1
+                              : static_cast<int>(undrawn - tile.kinds.begin());
         VectorPath outline;
         for (int step = 1; step <= kSlotCount; ++step) {
             const int slot = (first + step) % kSlotCount;
             if (tile.kinds[slot] == EdgeKind::None) {
-                outline.push_back({});
+                outline.push_back({}); // the next edge starts a line of its own
                 continue;
             }
             Append(outline, recorder.Edge(tile.kinds[slot], tile.centre, slot),
