@@ -35,6 +35,29 @@ std::string Number(double value) {
     return number == "-0" ? "0" : number;
 }
 
+struct Box {
+    double left = std::numeric_limits<double>::max();
+    double top = std::numeric_limits<double>::max();
+    double right = std::numeric_limits<double>::lowest();
+    double bottom = std::numeric_limits<double>::lowest();
+};
+
+// Empty (left past right) when there are no points.
+Box BoxRound(const std::vector<VectorPath>& paths) {
+    Box box;
+    for (const VectorPath& path : paths) {
+        for (const Polyline& line : path) {
+            for (const Point& point : line.points) {
+                box.left = std::min(box.left, point.x);
+                box.top = std::min(box.top, point.y);
+                box.right = std::max(box.right, point.x);
+                box.bottom = std::max(box.bottom, point.y);
+            }
+        }
+    }
+    return box;
+}
+
 std::string PathData(const VectorPath& path) {
     std::string data;
     for (const Polyline& line : path) {
@@ -52,24 +75,9 @@ std::string PathData(const VectorPath& path) {
 
 double TileWidthInUnits() {
     // The glyph routines know the cell; a plain hexagon shows its width.
-    const std::vector<VectorPath> sides = GlyphPaths(
-        {{0,
-          0,
-          {0, 0},
-          {{Module1::EdgeKind::Plain, Module1::EdgeKind::Plain, Module1::EdgeKind::Plain,
-            Module1::EdgeKind::Plain, Module1::EdgeKind::Plain, Module1::EdgeKind::Plain}},
-          {}}});
-    double left = std::numeric_limits<double>::max();
-    double right = std::numeric_limits<double>::lowest();
-    for (const VectorPath& path : sides) {
-        for (const Polyline& line : path) {
-            for (const Point& point : line.points) {
-                left = std::min(left, point.x);
-                right = std::max(right, point.x);
-            }
-        }
-    }
-    return right - left;
+    constexpr auto P = Module1::EdgeKind::Plain;
+    const Box box = BoxRound(GlyphPaths({{0, 0, {0, 0}, {{P, P, P, P, P, P}}, {}}}));
+    return box.right - box.left;
 }
 
 Page PageFor(const std::vector<VectorPath>& paths, bool fit, std::optional<double> tileWidth) {
@@ -83,20 +91,7 @@ Page PageFor(const std::vector<VectorPath>& paths, bool fit, std::optional<doubl
         page.millimetresPerUnit = *tileWidth / TileWidthInUnits();
         page.inMillimetres = true;
     }
-    double left = std::numeric_limits<double>::max();
-    double top = std::numeric_limits<double>::max();
-    double right = std::numeric_limits<double>::lowest();
-    double bottom = std::numeric_limits<double>::lowest();
-    for (const VectorPath& path : paths) {
-        for (const Polyline& line : path) {
-            for (const Point& point : line.points) {
-                left = std::min(left, point.x);
-                top = std::min(top, point.y);
-                right = std::max(right, point.x);
-                bottom = std::max(bottom, point.y);
-            }
-        }
-    }
+    const auto [left, top, right, bottom] = BoxRound(paths);
     // With nothing drawn, a fitted page shows the drawing area, as the canvas would.
     if (fit && left <= right) {
         page.left = left - kFitMargin;

@@ -26,11 +26,9 @@ namespace {
 using Module1::EdgeKind;
 using testing::ParsePdf;
 using testing::ParseSvg;
-using testing::PathPoint;
 using testing::RecordingCanvas;
 using testing::Segment;
 using testing::SegmentsOf;
-using testing::Subpath;
 
 struct RenderRun {
     int status;
@@ -75,7 +73,7 @@ bool ComesBefore(const Segment& one, const Segment& other) {
     return std::tie(one.from, one.to) < std::tie(other.from, other.to);
 }
 
-double DistanceToSegment(const PathPoint& point, const PathPoint& from, const PathPoint& to) {
+double DistanceToSegment(const Point& point, const Point& from, const Point& to) {
     const double dx = to.x - from.x;
     const double dy = to.y - from.y;
     const double along = std::clamp(
@@ -83,7 +81,7 @@ double DistanceToSegment(const PathPoint& point, const PathPoint& from, const Pa
     return std::hypot(point.x - from.x - along * dx, point.y - from.y - along * dy);
 }
 
-double DistanceToOutline(const PathPoint& point, const Subpath& outline) {
+double DistanceToOutline(const Point& point, const Polyline& outline) {
     double nearest = INFINITY;
     const std::size_t count = outline.points.size();
     for (std::size_t at = 0; at < count; ++at)
@@ -92,12 +90,29 @@ double DistanceToOutline(const PathPoint& point, const Subpath& outline) {
     return nearest;
 }
 
-bool Inside(const PathPoint& point, const Subpath& outline) {
+std::vector<Point> PointsOf(const std::vector<VectorPath>& paths) {
+    std::vector<Point> points;
+    for (const auto& path : paths) {
+        for (const Polyline& subpath : path)
+            points.insert(points.end(), subpath.points.begin(), subpath.points.end());
+    }
+    return points;
+}
+
+// How far the points reach left and right.
+std::pair<double, double> Across(const std::vector<Point>& points) {
+    const auto [left, right] =
+        std::minmax_element(points.begin(), points.end(),
+                            [](const Point& one, const Point& other) { return one.x < other.x; });
+    return {left->x, right->x};
+}
+
+bool Inside(const Point& point, const Polyline& outline) {
     bool inside = false;
     const std::size_t count = outline.points.size();
     for (std::size_t at = 0, before = count - 1; at < count; before = at++) {
-        const PathPoint& a = outline.points[at];
-        const PathPoint& b = outline.points[before];
+        const Point& a = outline.points[at];
+        const Point& b = outline.points[before];
         if ((a.y > point.y) != (b.y > point.y) &&
             point.x < (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x)
             inside = !inside;
@@ -156,14 +171,7 @@ TEST_F(RenderTest, TileWidthGivesTrueScaleInSvgAndPdf) {
         Render({.input = pile, .output = "fit.svg", .fit = true, .tileWidth = kTileWidth}).output);
     const QStringList box = fitted.viewBox.split(' ');
     ASSERT_EQ(box.size(), 4);
-    double left = INFINITY;
-    double right = -INFINITY;
-    for (const auto& path : fitted.paths) {
-        for (const PathPoint& point : path.front().points) {
-            left = std::min(left, point.x);
-            right = std::max(right, point.x);
-        }
-    }
+    const auto [left, right] = Across(PointsOf(fitted.paths));
     const double millimetresPerUnit = fitted.width.chopped(2).toDouble() / box[2].toDouble();
     EXPECT_NEAR((right - left) * millimetresPerUnit, kTileWidth, 1e-4);
     EXPECT_LT(box[0].toDouble(), left) << "a margin round the tile";
@@ -176,14 +184,9 @@ TEST_F(RenderTest, TileWidthGivesTrueScaleInSvgAndPdf) {
     double scale = 1;
     for (const std::vector<double>& transform : page.transforms)
         scale *= transform[0];
-    left = INFINITY;
-    right = -INFINITY;
-    for (const PathPoint& point : page.points) {
-        left = std::min(left, point.x);
-        right = std::max(right, point.x);
-    }
+    const auto [pageLeft, pageRight] = Across(page.points);
     constexpr double kMillimetresPerPoint = 25.4 / 72;
-    EXPECT_NEAR((right - left) * scale * kMillimetresPerPoint, kTileWidth, 1e-4);
+    EXPECT_NEAR((pageRight - pageLeft) * scale * kMillimetresPerPoint, kTileWidth, 1e-4);
     // QPdfWriter gives the page whole points.
     EXPECT_NEAR(page.mediaWidth * kMillimetresPerPoint, box[2].toDouble() * kMillimetresPerUnit,
                 kMillimetresPerPoint);
@@ -213,8 +216,8 @@ TEST_F(RenderTest, OutlineJoinsTheEdgesAtTheirVertices) {
     ASSERT_EQ(svg.paths.size(), 1u);
     ASSERT_EQ(svg.paths[0].size(), 1u);
     EXPECT_FALSE(svg.paths[0][0].closed);
-    EXPECT_EQ(svg.paths[0][0].points.front(), (PathPoint{33, 40}));
-    EXPECT_EQ(svg.paths[0][0].points.back(), (PathPoint{50, 70}));
+    EXPECT_EQ(svg.paths[0][0].points.front(), (Point{33, 40}));
+    EXPECT_EQ(svg.paths[0][0].points.back(), (Point{50, 70}));
 }
 
 TEST_F(RenderTest, KerfGrowsEachOutlineByHalfOfIt) {
@@ -230,12 +233,12 @@ TEST_F(RenderTest, KerfGrowsEachOutlineByHalfOfIt) {
         const testing::SvgFile offset = ParseSvg(Render(grown).output);
         ASSERT_EQ(offset.paths.size(), 1u);
         ASSERT_EQ(offset.paths[0].size(), 1u);
-        const Subpath& outline = original.paths[0][0];
-        const Subpath& outer = offset.paths[0][0];
+        const Polyline& outline = original.paths[0][0];
+        const Polyline& outer = offset.paths[0][0];
         EXPECT_TRUE(outer.closed);
-        for (const PathPoint& point : outer.points)
+        for (const Point& point : outer.points)
             EXPECT_NEAR(DistanceToOutline(point, outline), 0.5, 1e-3) << codes;
-        for (const PathPoint& point : outline.points)
+        for (const Point& point : outline.points)
             EXPECT_TRUE(Inside(point, outer)) << codes;
     }
 }
@@ -246,12 +249,7 @@ TEST_F(RenderTest, KerfOfAPlainTileWidensItByTheKerf) {
         Render(
             {.input = pile, .output = "grown.svg", .tileWidth = 34, .outline = true, .kerf = 0.8})
             .output);
-    double left = INFINITY;
-    double right = -INFINITY;
-    for (const PathPoint& point : svg.paths[0][0].points) {
-        left = std::min(left, point.x);
-        right = std::max(right, point.x);
-    }
+    const auto [left, right] = Across(svg.paths[0][0].points);
     EXPECT_NEAR(right - left, 34 + 0.8, 1e-3);
 }
 
@@ -288,21 +286,12 @@ TEST_F(RenderTest, CutCutsEachEdgeOnceAlongTheTab) {
     constexpr auto M = EdgeKind::Male;
     constexpr auto P = EdgeKind::Plain;
     // Everything but 2,0's notch and 1,1's notch and its edge shared with 2,0.
-    std::vector<Segment> expected = EdgesAtTheirVertices({{P, 50, 50, 0},
-                                                          {P, 50, 50, 1},
-                                                          {M, 50, 50, 2},
-                                                          {M, 50, 50, 3},
-                                                          {P, 50, 50, 4},
-                                                          {P, 50, 50, 5},
-                                                          {P, 84, 50, 0},
-                                                          {P, 84, 50, 1},
-                                                          {P, 84, 50, 2},
-                                                          {P, 84, 50, 3},
-                                                          {P, 84, 50, 4},
-                                                          {P, 67, 80, 2},
-                                                          {P, 67, 80, 3},
-                                                          {P, 67, 80, 4},
-                                                          {P, 67, 80, 5}});
+    // clang-format off
+    std::vector<Segment> expected = EdgesAtTheirVertices({
+        {P, 50, 50, 0}, {P, 50, 50, 1}, {M, 50, 50, 2}, {M, 50, 50, 3}, {P, 50, 50, 4},
+        {P, 50, 50, 5}, {P, 84, 50, 0}, {P, 84, 50, 1}, {P, 84, 50, 2}, {P, 84, 50, 3},
+        {P, 84, 50, 4}, {P, 67, 80, 2}, {P, 67, 80, 3}, {P, 67, 80, 4}, {P, 67, 80, 5}});
+    // clang-format on
     std::vector<Segment> cut;
     for (const auto& path : svg.paths) {
         const std::vector<Segment> segments = SegmentsOf(path);

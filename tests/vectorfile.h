@@ -2,6 +2,8 @@
 
 #include "recordingcanvas.h"
 
+#include "cli/vectorpaths.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
@@ -14,17 +16,6 @@
 
 namespace kortiva::testing {
 
-struct PathPoint {
-    double x;
-    double y;
-    bool operator==(const PathPoint&) const = default;
-};
-
-struct Subpath {
-    std::vector<PathPoint> points;
-    bool closed = false;
-};
-
 // An SVG as kortiva-pile writes it: the svg element's attributes and each path's data.
 struct SvgFile {
     QString width;
@@ -32,12 +23,12 @@ struct SvgFile {
     QString viewBox;
     QString stroke;
     double strokeWidth = 0;
-    std::vector<std::vector<Subpath>> paths;
+    std::vector<pile::VectorPath> paths;
 };
 
 // Path data of absolute M, L and Z commands only, which is all the writer uses.
-inline std::vector<Subpath> ParsePathData(const std::string& data) {
-    std::vector<Subpath> subpaths;
+inline pile::VectorPath ParsePathData(const std::string& data) {
+    pile::VectorPath subpaths;
     const char* at = data.c_str();
     while (*at != '\0') {
         const char command = *at++;
@@ -78,12 +69,12 @@ inline SvgFile ParseSvg(const QByteArray& text) {
 }
 
 // The segments of the subpaths, in order, closing segments included.
-inline std::vector<Segment> SegmentsOf(const std::vector<Subpath>& subpaths) {
+inline std::vector<Segment> SegmentsOf(const pile::VectorPath& subpaths) {
     std::vector<Segment> segments;
-    const auto point = [](const PathPoint& p) {
+    const auto point = [](const pile::Point& p) {
         return Point{static_cast<float>(p.x), static_cast<float>(p.y)};
     };
-    for (const Subpath& subpath : subpaths) {
+    for (const pile::Polyline& subpath : subpaths) {
         for (std::size_t at = 1; at < subpath.points.size(); ++at)
             segments.push_back({point(subpath.points[at - 1]), point(subpath.points[at])});
         if (subpath.closed)
@@ -97,7 +88,7 @@ struct PdfPage {
     double mediaWidth = 0; // points
     double mediaHeight = 0;
     std::vector<std::vector<double>> transforms; // a b c d e f of each cm
-    std::vector<PathPoint> points;               // of every m and l
+    std::vector<pile::Point> points;             // of every m and l
 };
 
 inline PdfPage ParsePdf(const QByteArray& pdf) {
