@@ -81,23 +81,41 @@ std::int16_t FurthestFitting(bool column, int far) {
     return static_cast<std::int16_t>(fits);
 }
 
-std::string DescribeOverflow(const Module1::CentreOverflow& overflow) {
-    const bool column = overflow.Axis() == 'x';
-    const std::int16_t index = column ? Module1::TileCol : Module1::TileRow;
-    // Asking the record rule overwrites the record variables.
-    const std::int16_t tileCol = Module1::TileCol;
-    const std::int16_t tileRow = Module1::TileRow;
-    std::string codes = std::move(Module1::EdgeCodes);
-    const std::int16_t first = FurthestFitting(column, std::numeric_limits<std::int16_t>::min());
-    const std::int16_t last = FurthestFitting(column, std::numeric_limits<std::int16_t>::max());
-    Module1::TileCol = tileCol;
-    Module1::TileRow = tileRow;
-    Module1::EdgeCodes = std::move(codes);
-    const std::string name = column ? "column" : "row";
-    return "the cell centre of " + name + ' ' + std::to_string(index) +
-           " leaves the 16-bit range: " + name + "s run from " + std::to_string(first) + " to " +
-           std::to_string(last);
-}
+// The columns and rows that the import draws with the present origin, found once a reading.
+class CentreLimits {
+public:
+    std::string Describe(const Module1::CentreOverflow& overflow) {
+        const bool column = overflow.Axis() == 'x';
+        const std::int16_t index = column ? Module1::TileCol : Module1::TileRow;
+        if (!mFound)
+            Find();
+        const auto& [first, last] = column ? mColumns : mRows;
+        const std::string name = column ? "column" : "row";
+        return "the cell centre of " + name + ' ' + std::to_string(index) +
+               " leaves the 16-bit range: " + name + "s run from " + std::to_string(first) +
+               " to " + std::to_string(last);
+    }
+
+private:
+    void Find() {
+        // Asking the record rule overwrites the record variables.
+        const std::int16_t tileCol = Module1::TileCol;
+        const std::int16_t tileRow = Module1::TileRow;
+        std::string codes = std::move(Module1::EdgeCodes);
+        constexpr int kLowest = std::numeric_limits<std::int16_t>::min();
+        constexpr int kHighest = std::numeric_limits<std::int16_t>::max();
+        mColumns = {FurthestFitting(true, kLowest), FurthestFitting(true, kHighest)};
+        mRows = {FurthestFitting(false, kLowest), FurthestFitting(false, kHighest)};
+        Module1::TileCol = tileCol;
+        Module1::TileRow = tileRow;
+        Module1::EdgeCodes = std::move(codes);
+        mFound = true;
+    }
+
+    bool mFound = false;
+    std::pair<std::int16_t, std::int16_t> mColumns;
+    std::pair<std::int16_t, std::int16_t> mRows;
+};
 
 // Closes the pile file however reading ends.
 class OpenPile {
@@ -139,6 +157,7 @@ ReadOutcome ReadPile(const std::string& path, AfterFailure after,
         }
         failure({Severity::Error, where, std::move(message), {}, {}});
     };
+    CentreLimits limits;
     bool skipRestOfLine = false;
     for (;;) {
         RecordField field = RecordField::Column;
@@ -159,7 +178,7 @@ ReadOutcome ReadPile(const std::string& path, AfterFailure after,
                 break;
             skipRestOfLine = true;
         } catch (const Module1::CentreOverflow& overflow) {
-            fail(overflow.Where(), DescribeOverflow(overflow));
+            fail(overflow.Where(), limits.Describe(overflow));
             if (after == AfterFailure::Stop)
                 break;
             skipRestOfLine = true;

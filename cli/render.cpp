@@ -87,8 +87,8 @@ bool RenderVectors(const RenderOptions& options, OutputFormat format, Report& re
         stroke = {kHairlineMillimetres / page.millimetresPerUnit, kCutColour};
     } else if (options.outline) {
         // Half the kerf each side of the cut: the piece keeps its drawn size.
-        const double millimetresPerUnit = PageFor({}, false, options.tileWidth).millimetresPerUnit;
-        paths = OutlinePaths(tiles, options.kerf / 2 / millimetresPerUnit, report);
+        paths =
+            OutlinePaths(tiles, options.kerf / 2 / MillimetresPerUnit(options.tileWidth), report);
         page = PageFor(paths, options.fit, options.tileWidth);
     } else {
         paths = GlyphPaths(tiles);

@@ -66,7 +66,7 @@ void AppendTile(std::string& text, const CellEntry& cell) {
 }
 
 // Stable, by key: a byte at a time from the lowest, passing over bytes that all keys share.
-template <class Cells> void SortByKey(Cells& cells, Cells& scratch) {
+void SortByKey(CellBuffer& cells, CellBuffer& scratch) {
     scratch.resize(cells.size());
     for (int shift = 0; shift < 32; shift += 8) {
         std::array<std::size_t, 257> starts{};

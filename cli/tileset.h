@@ -31,6 +31,8 @@ template <class T> struct HugePageAllocator {
     bool operator==(const HugePageAllocator&) const = default;
 };
 
+using CellBuffer = std::vector<CellEntry, HugePageAllocator<CellEntry>>;
+
 struct FitCounts {
     std::int64_t fitting = 0;
     std::int64_t mismatched = 0;
@@ -62,9 +64,9 @@ private:
     void Overlap(const CellEntry& one, const CellEntry& other, bool sameRow);
 
     Report& mReport;
-    std::vector<CellEntry, HugePageAllocator<CellEntry>> mCells; // distinct and sorted
-    std::vector<CellEntry, HugePageAllocator<CellEntry>> mBatch;
-    std::vector<CellEntry, HugePageAllocator<CellEntry>> mScratch;
+    CellBuffer mCells; // distinct and sorted
+    CellBuffer mBatch;
+    CellBuffer mScratch;
 };
 
 } // namespace kortiva::pile

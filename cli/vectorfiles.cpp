@@ -80,17 +80,17 @@ double TileWidthInUnits() {
     return box.right - box.left;
 }
 
+double MillimetresPerUnit(std::optional<double> tileWidth) {
+    return tileWidth ? *tileWidth / TileWidthInUnits() : kMillimetresPerInch / kUnitsPerInch;
+}
+
 Page PageFor(const std::vector<VectorPath>& paths, bool fit, std::optional<double> tileWidth) {
     Page page{0,
               0,
               platform::kDrawingAreaWidth,
               platform::kDrawingAreaHeight,
-              kMillimetresPerInch / kUnitsPerInch,
-              false};
-    if (tileWidth) {
-        page.millimetresPerUnit = *tileWidth / TileWidthInUnits();
-        page.inMillimetres = true;
-    }
+              MillimetresPerUnit(tileWidth),
+              tileWidth.has_value()};
     const auto [left, top, right, bottom] = BoxRound(paths);
     // With nothing drawn, a fitted page shows the drawing area, as the canvas would.
     if (fit && left <= right) {

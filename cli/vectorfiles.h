@@ -28,8 +28,11 @@ struct Stroke {
 // How wide a tile is in canvas units: from its left edge to its right edge.
 double TileWidthInUnits();
 
-// The canvas's drawing area, or the box round the paths and a small margin when `fit` is set;
-// at 96 canvas units an inch, or with a tile `tileWidth` millimetres wide.
+// At 96 canvas units an inch, or with a tile `tileWidth` millimetres wide.
+double MillimetresPerUnit(std::optional<double> tileWidth);
+
+// The canvas's drawing area, or the box round the paths and a small margin when `fit` is set, at
+// the scale that `tileWidth` asks for.
 Page PageFor(const std::vector<VectorPath>& paths, bool fit, std::optional<double> tileWidth);
 
 // One path element for each path, in order, in canvas units; the viewBox is the page.

@@ -273,7 +273,8 @@ TEST_F(RenderTest, CutCutsEachEdgeOnceAlongTheTab) {
     // Tile 0,0 has tabs on its right and lower-right edges, into notches of 2,0 and 1,1, which
     // share a plain edge. The vertex where all three meet and three vertices of the outer
     // boundary (0,0's upper-right and bottom, 2,0's bottom) have three edges each: two paths.
-    const std::string pile = WritePile("0,0,--MM--\n2,0,-----F\n1,1,F-----\n");
+    // The slanted notch, a pixel off its tab, is listed before it.
+    const std::string pile = WritePile("1,1,F-----\n0,0,--MM--\n2,0,-----F\n");
     const RenderRun run =
         Render({.input = pile, .output = "cut.svg", .tileWidth = 30, .cut = true});
     ASSERT_EQ(run.status, 0) << run.err;
