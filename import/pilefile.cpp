@@ -36,11 +36,16 @@ CentreOverflow::CentreOverflow(char axis, platform::Position where)
     : std::overflow_error(std::string("cell centre ") + axis + " out of range"), mAxis(axis),
       mWhere(where) {}
 
-CellCentre ReadRecord(platform::FieldReader& reader) {
+CellCentre ReadRecord(platform::FieldReader& reader, RecordField* reading) {
+    RecordField ignored;
+    RecordField& field = reading ? *reading : ignored;
+    field = RecordField::Column;
     reader.Read(TileCol);
     const platform::Position column = reader.FieldStart();
+    field = RecordField::Row;
     reader.Read(TileRow);
     const platform::Position row = reader.FieldStart();
+    field = RecordField::EdgeCodes;
     reader.Read(EdgeCodes);
     return {Centre(TileCol, kColumnStep, OriginX, 'x', column),
             Centre(TileRow, kRowStep, OriginY, 'y', row)};

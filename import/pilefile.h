@@ -35,10 +35,14 @@ struct CellCentre {
     std::int16_t y;
 };
 
+// The fields of a record, in the order they are read.
+enum class RecordField : unsigned char { Column, Row, EdgeCodes };
+
 // Reads the next record's three fields into TileCol, TileRow and EdgeCodes, and computes its cell
 // centre from them and the grid origin in 16-bit arithmetic. Throws platform::InputError for a
-// field that cannot be read and CentreOverflow.
-CellCentre ReadRecord(platform::FieldReader& reader);
+// field that cannot be read and CentreOverflow. When `reading` is given it names the field being
+// read, so that a caller can tell which field an InputError struck.
+CellCentre ReadRecord(platform::FieldReader& reader, RecordField* reading = nullptr);
 
 // The record loop: reads record after record to the end of the text and draws the tile of each.
 // The first failure throws; what was drawn before it stays.

@@ -1,0 +1,137 @@
+#include "cli/render.h"
+
+#include "cli/pilereading.h"
+#include "cli/report.h"
+#include "cli/tileset.h"
+#include "cli/vectorfiles.h"
+#include "cli/vectorpaths.h"
+#include "import/clearcanvas.h"
+#include "import/pilefile.h"
+#include "platform/canvas.h"
+#include "platform/persistentimage.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace kortiva::pile {
+namespace {
+
+// What laser cutters take for a cutting line: 0.001 inch.
+constexpr double kHairlineMillimetres = 0.0254;
+constexpr const char* kCutColour = "#FF0000";
+constexpr const char* kDrawingColour = "#000000";
+
+// Writes the file under a temporary name in its folder and renames it only when whole.
+bool WriteOutput(const std::string& output, const std::function<bool(QIODevice&)>& write,
+                 std::ostream& err) {
+    QSaveFile file(QFile::decodeName(output.c_str()));
+    if (file.open(QIODevice::WriteOnly) && write(file) && file.commit())
+        return true;
+    err << "kortiva-pile: error: cannot write " << output << ": "
+        << file.errorString().toStdString() << '\n';
+    file.cancelWriting();
+    return false;
+}
+
+// The import itself, on an image of the canvas's drawing area.
+bool RenderPng(const RenderOptions& options, Report& report, std::ostream& err) {
+    platform::PersistentImage canvas(platform::kDrawingAreaWidth, platform::kDrawingAreaHeight);
+    bool imported = true;
+    {
+        const platform::CanvasRegistration registration(canvas);
+        Module1::ClearCanvas();
+        try {
+            Module1::DrawPileFile(QFile::decodeName(options.input.c_str()));
+        } catch (const std::exception& failure) {
+            platform::CloseAllFiles();
+            imported = false;
+            // The import tells no field; reading the file again up to its failure does.
+            const auto described = report.Errors();
+            ReadPile(
+                options.input, AfterFailure::Stop, [](const ReadTile&) {},
+                [&](const Diagnostic& diagnostic) { report.Add(diagnostic); });
+            if (report.Errors() == described)
+                report.Add({Severity::Error, std::nullopt, failure.what(), {}, {}});
+        }
+    }
+    const bool written = WriteOutput(
+        options.output, [&](QIODevice& file) { return canvas.Image().save(&file, "PNG"); }, err);
+    return imported && written;
+}
+
+bool RenderVectors(const RenderOptions& options, OutputFormat format, Report& report,
+                   std::ostream& err) {
+    std::vector<PileTile> tiles;
+    const ReadOutcome outcome = ReadPile(
+        options.input, AfterFailure::Stop,
+        [&](const ReadTile& tile) {
+            tiles.push_back({tile.column, tile.row, tile.centre, tile.codes.kinds, tile.start});
+        },
+        [&](const Diagnostic& diagnostic) { report.Add(diagnostic); });
+
+    std::vector<VectorPath> paths;
+    Page page{};
+    Stroke stroke{1, kDrawingColour};
+    if (options.cut) {
+        // What check says of the set: tiles listed twice or overlapping, edges that do not fit.
+        TileSet set(report);
+        for (const PileTile& tile : tiles)
+            set.Add(tile.column, tile.row, tile.kinds, tile.start);
+        set.Finish();
+        paths = CutPaths(tiles);
+        page = PageFor(paths, options.fit, options.tileWidth);
+        stroke = {kHairlineMillimetres / page.millimetresPerUnit, kCutColour};
+    } else if (options.outline) {
+        // Half the kerf each side of the cut: the piece keeps its drawn size.
+        paths =
+            OutlinePaths(tiles, options.kerf / 2 / MillimetresPerUnit(options.tileWidth), report);
+        page = PageFor(paths, options.fit, options.tileWidth);
+    } else {
+        paths = GlyphPaths(tiles);
+        page = PageFor(paths, options.fit, options.tileWidth);
+    }
+    if (options.stroke)
+        stroke.width = *options.stroke / page.millimetresPerUnit;
+
+    const bool written = WriteOutput(
+        options.output,
+        [&](QIODevice& file) {
+            return format == OutputFormat::Svg ? WriteSvg(paths, page, stroke, file)
+                                               : WritePdf(paths, page, stroke, file);
+        },
+        err);
+    return !outcome.importFails && written;
+}
+
+} // namespace
+
+std::optional<OutputFormat> FormatOf(const std::string& output) {
+    const QString name = QFile::decodeName(output.c_str()).toLower();
+    if (name.endsWith(".png"))
+        return OutputFormat::Png;
+    if (name.endsWith(".svg"))
+        return OutputFormat::Svg;
+    if (name.endsWith(".pdf"))
+        return OutputFormat::Pdf;
+    return std::nullopt;
+}
+
+int Render(const RenderOptions& options, std::ostream& err) {
+    UseDesktopOrigin();
+    Report report(err, Format::Text, false, options.input);
+    const std::optional<OutputFormat> format = FormatOf(options.output);
+    if (!format) {
+        err << "kortiva-pile: error: " << options.output
+            << ": the output's name must end in .png, .svg or .pdf\n";
+        return 1;
+    }
+    const bool done = *format == OutputFormat::Png ? RenderPng(options, report, err)
+                                                   : RenderVectors(options, *format, report, err);
+    return done ? 0 : 1;
+}
+
+} // namespace kortiva::pile

@@ -1,0 +1,295 @@
+#include "pilefolder.h"
+
+#include "cli/check.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kortiva::pile {
+namespace {
+
+using testing::LinesOf;
+
+struct CheckRun {
+    int status;
+    std::vector<std::string> lines;
+};
+
+class CheckTest : public testing::PileFolderTest {
+protected:
+    CheckRun Run(const std::vector<std::string>& files, Format format = Format::Text,
+                 bool quiet = false) {
+        std::ostringstream out;
+        const int status = Check({files, format, quiet}, out);
+        return {status, LinesOf(out.str())};
+    }
+
+    // The diagnostics of one file, without the file's name in front, and its summary line.
+    struct FileRun {
+        int status;
+        std::vector<std::string> diagnostics;
+        std::string summary;
+    };
+    FileRun RunOn(const std::string& text) {
+        const std::string path = WritePile(text);
+        CheckRun run = Run({path});
+        FileRun result{run.status, {}, run.lines.empty() ? "" : run.lines.back()};
+        for (std::size_t at = 0; at + 1 < run.lines.size(); ++at)
+            result.diagnostics.push_back(run.lines[at].substr(path.size() + 1));
+        result.summary = result.summary.substr(std::min(path.size() + 2, result.summary.size()));
+        return result;
+    }
+};
+
+struct MessageCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> diagnostics;
+    int tiles; // read whole, those after a failure included
+};
+
+class CheckMessageTest : public CheckTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(CheckMessageTest, TellsWhatAndWhere) {
+    const MessageCase& row = GetParam();
+    const FileRun run = RunOn(row.text);
+    EXPECT_EQ(run.diagnostics, row.diagnostics);
+    EXPECT_TRUE(run.summary.starts_with(std::to_string(row.tiles) +
+                                        (row.tiles == 1 ? " tile," : " tiles,")))
+        << run.summary;
+    const bool error =
+        std::any_of(row.diagnostics.begin(), row.diagnostics.end(), [](const std::string& line) {
+            return line.find(": error: ") != std::string::npos;
+        });
+    EXPECT_EQ(run.status, error ? 1 : 0);
+}
+
+const std::string kNumber = ", expected a whole number from -32768 to 32767";
+const std::string kDrawsNothing = ", which draws nothing: expected M, m, F, f or -";
+const std::string kNotOneGrid = " are not on one hexagonal grid";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Messages, CheckMessageTest, ::testing::Values(
+    MessageCase{"ColumnNotANumber",      "x,1,------\n",
+        {"1:1: error: the column is \"x\"" + kNumber}, 0},
+    MessageCase{"EmptyColumn",           ",1,------\n",
+        {"1:1: error: the column is empty" + kNumber}, 0},
+    MessageCase{"RowOutOfRange",         "1,40000,------\n",
+        {"1:3: error: the row is \"40000\"" + kNumber}, 0},
+    MessageCase{"TextAfterAClosingQuote", "\"1\"x,2,------\n",
+        {"1:4: error: the column goes on after the closing quote: expected a comma or the end "
+         "of the line"}, 0},
+    MessageCase{"QuoteNotClosed",        "1,2,\"MF\n",
+        {"1:5: error: the quote that opens the edge codes is not closed: expected a closing "
+         "quote"}, 0},
+    MessageCase{"FileEndsBeforeTheRow",  "0,0,------\n1",
+        {"2:2: error: the file ends inside a record: its row and edge codes are missing"}, 1},
+    MessageCase{"FileEndsBeforeTheCodes", "1,2\n",
+        {"2:1: error: the file ends inside a record: its edge codes are missing"}, 0},
+    MessageCase{"ColumnLeavesTheRange",  "1925,0,------\n",
+        {"1:1: error: the cell centre of column 1925 leaves the 16-bit range: columns run from "
+         "-1927 to 1924"}, 0},
+    MessageCase{"RowLeavesTheRange",     "0,-1093,------\n",
+        {"1:3: error: the cell centre of row -1093 leaves the 16-bit range: rows run from -1092 "
+         "to 1090"}, 0},
+    MessageCase{"CharacterDrawsNothing", "0,0,-x----\n",
+        {"1:5: warning: the upper-right edge code of tile 0,0 is \"x\"" + kDrawsNothing}, 1},
+    MessageCase{"LookalikeDrawsNothing", "0,0,\u041C-----\n",
+        {"1:5: warning: the upper-left edge code of tile 0,0 is \"\u041C\"" + kDrawsNothing}, 1},
+    MessageCase{"CodesTooShort",         "0,0,MF\n",
+        {"1:5: warning: the edge codes of tile 0,0 have only 2 characters: its right, "
+         "lower-right, lower-left and left edges are not drawn"}, 1},
+    MessageCase{"CodesEmpty",            "0,0,\n",
+        {"1:5: warning: the edge codes of tile 0,0 are empty: none of its edges is drawn"}, 1},
+    MessageCase{"CodesTooLong",          "0,0,------MF\n",
+        {"1:5: warning: the edge codes of tile 0,0 have more than 6 characters: \"MF\" after the "
+         "sixth is ignored"}, 1},
+    MessageCase{"CellListedTwice",       "0,0,------\n0,0,MMMMMM\n",
+        {"2:1: warning: tile 0,0 is listed again (first on line 1): both are drawn, one on the "
+         "other"}, 2},
+    MessageCase{"OverlapInARow",         "0,0,------\n1,0,------\n",
+        {"2:1: warning: tile 1,0 overlaps tile 0,0 (line 1): tiles one column apart in the same "
+         "row" + kNotOneGrid}, 2},
+    MessageCase{"OverlapInAColumn",      "0,1,------\n0,0,------\n",
+        {"2:1: warning: tile 0,0 overlaps tile 0,1 (line 1): tiles one row apart in the same "
+         "column" + kNotOneGrid}, 2},
+    MessageCase{"EdgesDoNotFit",         "1,3,------\n4,0,----M-\n9,9,------\n3,1,-M----\n",
+        {"4:1: error: the upper-right edge of tile 3,1 is male, and so is the lower-left edge of "
+         "tile 4,0 (line 2)"}, 4},
+    MessageCase{"PlacesCountBlankLinesAndBlanks", "\r\n\r\n  0,0,  MF  \r\n",
+        {"3:9: warning: the edge codes of tile 0,0 have only 2 characters: its right, "
+         "lower-right, lower-left and left edges are not drawn"}, 1},
+    MessageCase{"GoesOnFromTheNextLine", "x,0,------\n0,0,MF\n0,y,------\n",
+        {"1:1: error: the column is \"x\"" + kNumber,
+         "2:5: warning: the edge codes of tile 0,0 have only 2 characters: its right, "
+         "lower-right, lower-left and left edges are not drawn",
+         "3:3: error: the row is \"y\"" + kNumber}, 1},
+    // The failed row took its line end with it: the next line is a record of its own.
+    MessageCase{"FailedFieldEndsItsLine", "1,x\n2,0,------\n",
+        {"1:3: error: the row is \"x\"" + kNumber}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(CheckTest, EachSharedEdgeThatDoesNotFitOnce) {
+    // Tile 0,0 and the six tiles round it, listed after it; the ring's own shared edges are
+    // plain and fit, and so does the upper-left edge, male against female.
+    const FileRun run = RunOn("0,0,MMF-Fx\n"
+                              "-1,-1,---F--\n"
+                              "1,-1,----M-\n"
+                              "2,0,-----F\n"
+                              "1,1,M-----\n"
+                              "-1,1,------\n"
+                              "-2,0,------\n");
+    std::vector<std::string> errors;
+    for (const std::string& line : run.diagnostics) {
+        if (line.find(": error: ") != std::string::npos)
+            errors.push_back(line);
+    }
+    std::sort(errors.begin(), errors.end());
+    const std::vector<std::string> expected{
+        "3:1: error: the lower-left edge of tile 1,-1 is male, and so is the upper-right edge of "
+        "tile 0,0 (line 1)",
+        "4:1: error: the left edge of tile 2,0 is female, and so is the right edge of tile 0,0 "
+        "(line 1)",
+        "5:1: error: the upper-left edge of tile 1,1 is male, and the lower-right edge of tile "
+        "0,0 is plain (line 1)",
+        "6:1: error: the upper-right edge of tile -1,1 is plain, and the lower-left edge of tile "
+        "0,0 is female (line 1)",
+        "7:1: error: the right edge of tile -2,0 is plain, and the left edge of tile 0,0 is not "
+        "drawn (line 1)",
+    };
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(run.diagnostics.size(), expected.size() + 1) << "and the warning about the x";
+    EXPECT_EQ(run.summary, "7 tiles, 7 shared edges fit, 5 do not, 18 edges open; 5 errors, "
+                           "1 warning");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(CheckTest, SummaryTellsWhereTheImportStops) {
+    EXPECT_EQ(RunOn("0,0,------\n2,0,------\n").summary,
+              "2 tiles, 1 shared edge fits, 0 do not, 10 edges open; 0 errors, 0 warnings");
+    EXPECT_EQ(RunOn("0,0,------\nx,0\n4,0,------\n").summary,
+              "2 tiles, 0 shared edges fit, 0 do not, 12 edges open; 1 error, 0 warnings; "
+              "Kortiva would stop at the first error, on line 2");
+}
+
+TEST_F(CheckTest, EveryFileGetsItsOwnReportAndAnyErrorFailsTheRun) {
+    const std::string clean = WritePile("0,0,MF\n", "clean.txt");
+    const std::string broken = WritePile("0,0,MF\n2,0,M\n", "broken.txt");
+    const std::string missing = PathOf("missing.txt");
+    const CheckRun run = Run({clean, missing, broken});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 8u);
+    EXPECT_TRUE(run.lines[0].starts_with(clean + ":1:5: warning: "));
+    EXPECT_TRUE(run.lines[1].starts_with(clean + ": 1 tile,"));
+    EXPECT_EQ(run.lines[2],
+              missing + ": error: cannot open " + missing + ": No such file or directory");
+    EXPECT_TRUE(run.lines[3].ends_with("; Kortiva would stop at the first error")) << run.lines[3];
+    EXPECT_TRUE(run.lines[6].starts_with(broken + ":2:1: error: ")) << run.lines[6];
+    EXPECT_TRUE(run.lines[7].starts_with(broken + ": 2 tiles,"));
+    EXPECT_EQ(Run({clean}).status, 0) << "warnings alone pass";
+}
+
+TEST_F(CheckTest, JsonGivesOneObjectALine) {
+    const std::string path = WritePile("0,0,--M---\n2,0,-----M\nx,0,------\n");
+    const CheckRun run = Run({path}, Format::Json);
+    ASSERT_EQ(run.lines.size(), 3u);
+    std::vector<QJsonObject> objects;
+    for (const std::string& line : run.lines) {
+        QJsonParseError error;
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << line;
+        objects.push_back(document.object());
+    }
+    const QString file = QString::fromStdString(path);
+
+    const QJsonObject failure = objects[0];
+    EXPECT_EQ(failure["file"].toString(), file);
+    EXPECT_EQ(failure["line"].toInt(), 3);
+    EXPECT_EQ(failure["column"].toInt(), 1);
+    EXPECT_EQ(failure["severity"].toString(), "error");
+    EXPECT_EQ(failure["message"].toString().toStdString(),
+              "the column is \"x\", expected a whole number from -32768 to 32767");
+    EXPECT_FALSE(failure.contains("tile"));
+
+    const QJsonObject mismatch = objects[1];
+    EXPECT_EQ(mismatch["line"].toInt(), 2);
+    EXPECT_EQ(mismatch["severity"].toString(), "error");
+    EXPECT_EQ(mismatch["tile"].toObject(), (QJsonObject{{"column", 2}, {"row", 0}}));
+    EXPECT_EQ(mismatch["edge"].toString(), "left");
+    const QJsonObject other = mismatch["other"].toObject();
+    EXPECT_EQ(other["tile"].toObject(), (QJsonObject{{"column", 0}, {"row", 0}}));
+    EXPECT_EQ(other["edge"].toString(), "right");
+    EXPECT_EQ(other["line"].toInt(), 1);
+    EXPECT_EQ(other["column"].toInt(), 1);
+
+    const QJsonObject summary = objects[2]["summary"].toObject();
+    EXPECT_EQ(objects[2]["file"].toString(), file);
+    EXPECT_EQ(summary["tiles"].toInt(), 2);
+    EXPECT_EQ(summary["fitting"].toInt(), 0);
+    EXPECT_EQ(summary["mismatched"].toInt(), 1);
+    EXPECT_EQ(summary["open"].toInt(), 10);
+    EXPECT_EQ(summary["errors"].toInt(), 2);
+    EXPECT_EQ(summary["warnings"].toInt(), 0);
+    EXPECT_TRUE(summary["import_fails"].toBool());
+    EXPECT_EQ(summary["import_stops"].toObject(), (QJsonObject{{"line", 3}, {"column", 1}}));
+}
+
+TEST_F(CheckTest, QuietPrintsOnlyTheSummaries) {
+    const std::string path = WritePile("0,0,MF\nx,0,------\n");
+    const CheckRun text = Run({path}, Format::Text, true);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.lines, std::vector<std::string>{
+                              path + ": 1 tile, 0 shared edges fit, 0 do not, 6 edges open; 1 "
+                                     "error, 1 warning; Kortiva would stop at the first error, "
+                                     "on line 2"});
+    const CheckRun json = Run({path}, Format::Json, true);
+    EXPECT_EQ(json.status, 1);
+    ASSERT_EQ(json.lines.size(), 1u);
+    EXPECT_NE(json.lines[0].find("\"summary\":{\"tiles\":1,"), std::string::npos) << json.lines[0];
+}
+
+// Rows two apart, so that only tiles in one row meet: 40 rows of 1926 plain tiles, more than
+// one batch of the cell store, listed from the bottom right, and the first hundred again.
+TEST_F(CheckTest, ManyTilesMeetAcrossBatchesAndRepeatsAreToldOnce) {
+    constexpr int kRows = 40;
+    constexpr int kPerRow = 1926;
+    std::string text;
+    std::vector<std::string> first;
+    for (int row = 2 * (kRows - 1); row >= 0; row -= 2) {
+        for (int column = 2 * (kPerRow - 1) - 1926; column >= -1926; column -= 2) {
+            const std::string record =
+                std::to_string(column) + ',' + std::to_string(row) + ",------\n";
+            text += record;
+            if (first.size() < 100)
+                first.push_back(record);
+        }
+    }
+    for (const std::string& record : first)
+        text += record;
+    const FileRun run = RunOn(text);
+    constexpr int kTiles = kRows * kPerRow;
+    constexpr int kShared = kRows * (kPerRow - 1);
+    EXPECT_EQ(run.summary, std::to_string(kTiles + 100) + " tiles, " + std::to_string(kShared) +
+                               " shared edges fit, 0 do not, " +
+                               std::to_string(6 * kTiles - 2 * kShared) +
+                               " edges open; 0 errors, 100 warnings");
+    ASSERT_EQ(run.diagnostics.size(), 100u);
+    for (const std::string& line : run.diagnostics) {
+        const int repeated = std::stoi(line);
+        EXPECT_NE(line.find("(first on line " + std::to_string(repeated - kTiles) + ")"),
+                  std::string::npos)
+            << line;
+    }
+}
+
+} // namespace
+} // namespace kortiva::pile
