@@ -409,7 +409,7 @@ def run_checks(args, desktop, work, gone_drive):
     def expected_canvas(pile):
         """The picture that the import draws for the pile file; made here and nowhere else."""
         picture = os.path.join(args.output, os.path.basename(pile) + ".expected.png")
-        subprocess.run([args.renderer, pile, picture], check=True)
+        subprocess.run([args.pile, "render", pile, "-o", picture], check=True)
         return load_picture(picture)
 
     expected = {name: expected_canvas(os.path.join(work, name)) for name in SAMPLES}
@@ -636,7 +636,7 @@ def enter_private_mount_namespace():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the kortiva executable")
-    parser.add_argument("--renderer", required=True, help="draws a pile file's canvas as a PNG")
+    parser.add_argument("--pile", required=True, help="kortiva-pile, which draws a pile's canvas")
     parser.add_argument("--assets", required=True, help="the folder of the samples and help picture")
     parser.add_argument("--output", required=True, help="where pictures and logs go")
     args = parser.parse_args()
