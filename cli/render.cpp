@@ -58,8 +58,12 @@ bool RenderPng(const RenderOptions& options, Report& report, std::ostream& err) 
                 report.Add({Severity::Error, std::nullopt, failure.what(), {}, {}});
         }
     }
+    // Black on white only: a two-colour PNG holds the same pixels and takes a fraction of the
+    // time to write.
+    const QImage twoColours =
+        canvas.Image().convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
     const bool written = WriteOutput(
-        options.output, [&](QIODevice& file) { return canvas.Image().save(&file, "PNG"); }, err);
+        options.output, [&](QIODevice& file) { return twoColours.save(&file, "PNG"); }, err);
     return imported && written;
 }
 

@@ -3,6 +3,7 @@
 #include "import/modulevariables.h"
 #include "platform/canvas.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -74,6 +75,18 @@ EdgeCodeList SplitEdgeCodes(std::string_view codes) {
         return kinds;
     }();
     EdgeCodeList list;
+    // The common codes, ASCII as far as the slots go: a byte a character.
+    const std::size_t reach = std::min(codes.size(), std::size_t{kSlotCount});
+    if (std::all_of(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(reach),
+                    [](char code) { return static_cast<unsigned char>(code) < 0x80; })) {
+        for (std::size_t at = 0; at < reach; ++at) {
+            list.characters[at] = codes.substr(at, 1);
+            list.kinds[at] = kKindOf[static_cast<unsigned char>(codes[at])];
+        }
+        list.count = static_cast<int>(reach);
+        list.more = codes.size() > reach;
+        return list;
+    }
     std::size_t at = 0;
     while (at < codes.size() && list.count < kSlotCount) {
         const auto lead = static_cast<unsigned char>(codes[at]);

@@ -257,28 +257,38 @@ void PersistentImage::DrawChains(int x, int y, std::span<const Chain> chains) {
         NoteChange();
 }
 
-std::size_t PersistentImage::StampKeyHash::operator()(const StampKey& key) const noexcept {
-    std::size_t hash = 0;
-    for (const ChainOffset* points : key.points)
-        hash = hash * 31 + (reinterpret_cast<std::uintptr_t>(points) >> 3);
-    return hash;
-}
-
 const PersistentImage::Stamp* PersistentImage::StampOf(std::span<const Chain> chains) {
-    constexpr std::size_t kMostStamps = 16384;
+    constexpr int kSlotBits = 15;
+    constexpr std::size_t kMostStamps = std::size_t{1} << (kSlotBits - 1);
     if (chains.size() > kStampChains)
         return nullptr;
     StampKey key;
+    std::uint64_t hash = 0;
     for (std::size_t i = 0; i < chains.size(); ++i) {
         key.points[i] = chains[i].data();
         key.sizes[i] = chains[i].size();
+        hash =
+            (hash ^ (reinterpret_cast<std::uintptr_t>(chains[i].data()) >> 3)) * 0x9E3779B97F4A7C15;
     }
-    if (const auto found = mStamps.find(key); found != mStamps.end())
-        return &found->second;
+    if (mStampSlots.empty())
+        mStampSlots.assign(std::size_t{1} << kSlotBits, -1);
+    const std::size_t mask = mStampSlots.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(hash >> (64 - kSlotBits));
+    for (; mStampSlots[slot] >= 0; slot = (slot + 1) & mask) {
+        const Stamp& stamp = mStamps[static_cast<std::size_t>(mStampSlots[slot])];
+        if (stamp.key == key)
+            return &stamp;
+    }
     if (mStamps.size() == kMostStamps)
         return nullptr;
+    mStampSlots[slot] = static_cast<std::int32_t>(mStamps.size());
+    return &mStamps.emplace_back(MakeStamp(key, chains));
+}
 
+PersistentImage::Stamp PersistentImage::MakeStamp(const StampKey& key,
+                                                  std::span<const Chain> chains) const {
     Stamp stamp;
+    stamp.key = key;
     for (const Chain& chain : chains) {
         for (const ChainOffset& point : chain) {
             const bool first = stamp.right < stamp.left;
@@ -288,20 +298,20 @@ const PersistentImage::Stamp* PersistentImage::StampOf(std::span<const Chain> ch
             stamp.bottom = first ? point.dy : std::max(stamp.bottom, point.dy);
         }
     }
-    if (stamp.right >= stamp.left) {
-        // The same segment rule, drawn once where nothing clips it.
-        PersistentImage scratch(stamp.right - stamp.left + 1, stamp.bottom - stamp.top + 1);
-        scratch.Canvas::DrawChains(-stamp.left, -stamp.top, chains);
-        for (int row = 0; row < scratch.mHeight; ++row) {
-            const auto* line = reinterpret_cast<const QRgb*>(scratch.mImage.constScanLine(row));
-            for (int column = 0; column < scratch.mWidth; ++column) {
-                if (line[column] == kInk)
-                    stamp.pixels.push_back(static_cast<std::int32_t>(
-                        (row + stamp.top) * mPixelsPerLine + column + stamp.left));
-            }
+    if (stamp.right < stamp.left)
+        return stamp;
+    // The same segment rule, drawn once where nothing clips it.
+    PersistentImage scratch(stamp.right - stamp.left + 1, stamp.bottom - stamp.top + 1);
+    scratch.Canvas::DrawChains(-stamp.left, -stamp.top, chains);
+    for (int row = 0; row < scratch.mHeight; ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(scratch.mImage.constScanLine(row));
+        for (int column = 0; column < scratch.mWidth; ++column) {
+            if (line[column] == kInk)
+                stamp.pixels.push_back(static_cast<std::int32_t>(
+                    (row + stamp.top) * mPixelsPerLine + column + stamp.left));
         }
     }
-    return &mStamps.emplace(key, std::move(stamp)).first->second;
+    return stamp;
 }
 
 } // namespace kortiva::platform

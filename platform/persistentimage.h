@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace kortiva::platform {
@@ -50,12 +49,10 @@ private:
         std::array<std::size_t, kStampChains> sizes{};
         bool operator==(const StampKey&) const = default;
     };
-    struct StampKeyHash {
-        std::size_t operator()(const StampKey& key) const noexcept;
-    };
     // The pixels that a set of chains paints, as offsets into the image from where it is drawn,
     // and the box of its points, which holds them.
     struct Stamp {
+        StampKey key;
         int left = 0;
         int top = 0;
         int right = -1;
@@ -65,6 +62,7 @@ private:
 
     // Null for more chains than a stamp takes, or once the stamps are many.
     const Stamp* StampOf(std::span<const Chain> chains);
+    Stamp MakeStamp(const StampKey& key, std::span<const Chain> chains) const;
     // Integer end points within a few times 2^24 of the origin.
     void DrawRoundedSegment(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     void Reset();
@@ -84,8 +82,10 @@ private:
     QRgb* mPixels = nullptr;
     std::function<void()> mChangeListener;
     bool mChangedSinceShown = false;
-    // A tile's six glyphs come in three kinds: a few thousand sets at most.
-    std::unordered_map<StampKey, Stamp, StampKeyHash> mStamps;
+    // A tile's six glyphs come in three kinds: a few thousand sets at most, found through an
+    // open-addressed table of their indexes (-1 for none), made at the first stamp.
+    std::vector<Stamp> mStamps;
+    std::vector<std::int32_t> mStampSlots;
 };
 
 } // namespace kortiva::platform
