@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -85,8 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = Transcript(whole);
     const std::string read = Transcript(inPieces);
     if (read != expected) {
-        std::fprintf(stderr, "Read whole:\n%s\nRead in pieces:\n%s\n", expected.c_str(),
-                     read.c_str());
+        std::cerr << "Read whole:\n" << expected << "\nRead in pieces:\n" << read << std::flush;
         std::abort();
     }
     return 0;

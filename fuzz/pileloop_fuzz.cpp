@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         Module1::DrawPile(reader);
     } catch (const platform::InputError&) {
+        // The import stops here, keeping what it drew.
     } catch (const Module1::CentreOverflow&) {
     }
     return 0;
