@@ -5,6 +5,19 @@ target_compile_options(kortiva_warnings INTERFACE
     $<$<BOOL:${KORTIVA_WARNINGS_AS_ERRORS}>:-Werror>
 )
 
+# KORTIVA_SANITIZE builds every target with those sanitizers, each halting at the first error it
+# finds, and keeps the standard library's own checks on. KORTIVA_BUILD_FUZZ gives every target the
+# coverage that guides libFuzzer; only the fuzz targets link its driver.
+if(KORTIVA_SANITIZE)
+    list(JOIN KORTIVA_SANITIZE "," sanitizers)
+    add_compile_options(-fsanitize=${sanitizers} -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
+    add_link_options(-fsanitize=${sanitizers})
+endif()
+if(KORTIVA_BUILD_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # kortiva_library(<name> SOURCES <file>... [HEADERS <file>...] [LINKS <target>...])
 #
 # Adds the library kortiva_<name>, alias kortiva::<name>, from files of the current folder. Its
