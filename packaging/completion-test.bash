@@ -44,6 +44,8 @@ offers 'kortiva-pile check --quiet --format t'     text
 offers 'kortiva-pile render '                      TILES.TXT more.txt piles
 offers 'kortiva-pile render TILES.TXT -o '         piles tiles.pdf tiles.png tiles.svg
 offers 'kortiva-pile render TILES.TXT -o tiles.s'  tiles.svg
+offers 'kortiva-pile render --output '             piles tiles.pdf tiles.png tiles.svg
+offers 'kortiva-pile render --o'                   --outline --output
 offers 'kortiva-pile render --c'                   --cut
 offers 'kortiva-pile render --tile-width '
 offers 'kortiva-pile render --format '             TILES.TXT more.txt piles

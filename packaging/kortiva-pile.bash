@@ -20,7 +20,7 @@ _kortiva_pile()
             COMPREPLY=($(compgen -W 'text json' -- "$cur"))
             return
             ;;
-        render,-o)
+        render,-o | render,--output)
             _filedir '@(png|svg|pdf)'
             return
             ;;
@@ -33,8 +33,8 @@ _kortiva_pile()
     local options
     case $subcommand in
         '') options='--help --version' ;;
-        check) options='--format --quiet --help' ;;
-        render) options='-o --fit --tile-width --stroke --outline --cut --kerf --help' ;;
+        check) options='--format -q --quiet --help' ;;
+        render) options='-o --output --fit --tile-width --stroke --outline --cut --kerf --help' ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
