@@ -29,7 +29,7 @@ QString WritePile(const char* name, bench::Spread spread) {
     return out ? path : QString();
 }
 
-void DrawPile(benchmark::State& state, const QString& path) {
+void TimeDrawing(benchmark::State& state, const QString& path) {
     if (path.isEmpty()) {
         state.SkipWithError("cannot write the pile file");
         return;
@@ -52,7 +52,7 @@ void DrawPile(benchmark::State& state, const QString& path) {
 
 void BM_PileOnCanvas(benchmark::State& state) {
     static const QString path = WritePile("on-canvas.txt", bench::Spread::OnCanvas);
-    DrawPile(state, path);
+    TimeDrawing(state, path);
 }
 BENCHMARK(BM_PileOnCanvas)->Unit(benchmark::kMillisecond);
 
@@ -77,7 +77,7 @@ BENCHMARK(BM_PileReadOnly)->Unit(benchmark::kMillisecond);
 
 void BM_PileFar(benchmark::State& state) {
     static const QString path = WritePile("far.txt", bench::Spread::Far);
-    DrawPile(state, path);
+    TimeDrawing(state, path);
 }
 BENCHMARK(BM_PileFar)->Unit(benchmark::kMillisecond);
 

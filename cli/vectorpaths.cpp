@@ -30,37 +30,21 @@ constexpr std::array<int, kSlotCount> kEndsWhereEnds = {0, 1, 3, 3, 4, 4};
 // run the other way.
 constexpr std::array<bool, kSlotCount> kRunsBackwards = {true, false, false, true, false, true};
 
-// Records what the glyph routines draw, a chain at a time.
-class ChainRecorder final : public platform::Canvas {
-public:
-    void SetPicture(const QImage&) override {}
-    void ClearDrawing() override {}
-    void DrawSegment(float x1, float y1, float x2, float y2) override {
-        const Point from{x1, y1};
-        if (mPath.empty() || mPath.back().points.back() != from)
-            mPath.push_back({{from}, false});
-        mPath.back().points.push_back({x2, y2});
-    }
+// A glyph's points on the canvas: the chain that its glyph routine draws, at the cell centre.
+std::vector<Point> GlyphPoints(EdgeKind kind, Module1::CellCentre centre, int slot) {
+    std::vector<Point> points;
+    for (const platform::ChainOffset& offset : Module1::GlyphChain(kind, slot))
+        points.push_back(
+            {static_cast<double>(centre.x + offset.dx), static_cast<double>(centre.y + offset.dy)});
+    return points;
+}
 
-    VectorPath Glyph(EdgeKind kind, Module1::CellCentre centre, int slot) {
-        Module1::DrawEdge(kind, centre.x, centre.y, static_cast<std::int16_t>(slot));
-        return std::exchange(mPath, {});
-    }
-
-    // The glyph as one chain from vertex to vertex.
-    std::vector<Point> Edge(EdgeKind kind, Module1::CellCentre centre, int slot) {
-        std::vector<Point> chain;
-        for (const Polyline& part : Glyph(kind, centre, slot))
-            chain.insert(chain.end(), part.points.begin(), part.points.end());
-        const VectorPath side = Glyph(EdgeKind::Plain, centre, kEndsWhereEnds[slot]);
-        chain.back() = side.back().points.back();
-        return chain;
-    }
-
-private:
-    VectorPath mPath;
-    platform::CanvasRegistration mRegistration{*this};
-};
+// The glyph as a chain from vertex to vertex.
+std::vector<Point> EdgePoints(EdgeKind kind, Module1::CellCentre centre, int slot) {
+    std::vector<Point> chain = GlyphPoints(kind, centre, slot);
+    chain.back() = GlyphPoints(EdgeKind::Plain, centre, kEndsWhereEnds[slot]).back();
+    return chain;
+}
 
 // Appends the chain to the path: to its last line when the chain starts at that line's end or
 // the line is still empty, otherwise as a line of its own.
@@ -264,12 +248,11 @@ private:
 } // namespace
 
 std::vector<VectorPath> GlyphPaths(const std::vector<PileTile>& tiles) {
-    ChainRecorder recorder;
     std::vector<VectorPath> paths;
     for (const PileTile& tile : tiles) {
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (tile.kinds[slot] != EdgeKind::None)
-                paths.push_back(recorder.Glyph(tile.kinds[slot], tile.centre, slot));
+                paths.push_back({{GlyphPoints(tile.kinds[slot], tile.centre, slot)}});
         }
     }
     return paths;
@@ -277,7 +260,6 @@ std::vector<VectorPath> GlyphPaths(const std::vector<PileTile>& tiles) {
 
 std::vector<VectorPath> OutlinePaths(const std::vector<PileTile>& tiles, double offset,
                                      Report& report) {
-    ChainRecorder recorder;
     std::vector<VectorPath> paths;
     for (const PileTile& tile : tiles) {
         // Starts after an undrawn edge, if there is one, so that each run of edges is one line;
@@ -293,8 +275,7 @@ std::vector<VectorPath> OutlinePaths(const std::vector<PileTile>& tiles, double 
                 outline.push_back({}); // the next edge starts a line of its own
                 continue;
             }
-            Append(outline, recorder.Edge(tile.kinds[slot], tile.centre, slot),
-                   kRunsBackwards[slot]);
+            Append(outline, EdgePoints(tile.kinds[slot], tile.centre, slot), kRunsBackwards[slot]);
         }
         std::erase_if(outline, [](const Polyline& line) { return line.points.empty(); });
         if (undrawn == tile.kinds.end()) {
@@ -340,10 +321,9 @@ std::vector<VectorPath> CutPaths(const std::vector<PileTile>& tiles) {
                 choices[found->second] = {kind, &tile, slot};
         }
     }
-    ChainRecorder recorder;
     CutGraph graph;
     for (const Choice& choice : choices)
-        graph.AddEdge(recorder.Edge(choice.kind, choice.tile->centre, choice.slot));
+        graph.AddEdge(EdgePoints(choice.kind, choice.tile->centre, choice.slot));
     return graph.Paths();
 }
 

@@ -113,7 +113,6 @@ public:
         }
     }
 
-    void SetWellFormed(bool wellFormed) { mWellFormed = mWellFormed && wellFormed; }
     bool IsNumber() const { return mWellFormed && mDigits > 0; }
     bool InRange() const { return mMagnitude <= (mNegative ? 32768 : 32767); }
     std::int16_t Value() const {
@@ -370,16 +369,8 @@ struct FieldReader::State {
         SkipBlanks();
         if (Ensure(1) && !EndsField(mBytes[mPos])) {
             const Position where = Here();
-            std::string ignored;
-            while (Ensure(1) && !EndsField(mBytes[mPos])) {
-                if (mBytes[mPos] < 0x80) {
-                    ++mPos;
-                    ++mColumn;
-                } else {
-                    TakeNonAscii(ignored);
-                    ignored.clear();
-                }
-            }
+            while (Ensure(1) && !EndsField(mBytes[mPos]))
+                TakeCharacter();
             EndField();
             Fail(InputFailure::TextAfterQuote, "text after the closing quote", where);
         }
@@ -544,9 +535,8 @@ struct FieldReader::State {
                 } else if (IsLineEnd(byte)) {
                     ConsumeLineEnd();
                     number.Take(U' ');
-                    number.SetWellFormed(false);
                 } else {
-                    TakeCharacter(number);
+                    number.Take(TakeCharacter());
                 }
             }
             EndQuotedField();
@@ -560,12 +550,9 @@ struct FieldReader::State {
                     ++mColumn;
                     continue;
                 }
-                if (afterBlank) {
+                if (std::exchange(afterBlank, false))
                     number.Take(U' ');
-                    number.SetWellFormed(false);
-                    afterBlank = false;
-                }
-                TakeCharacter(number);
+                number.Take(TakeCharacter());
             }
             EndField();
         }
@@ -576,34 +563,26 @@ struct FieldReader::State {
         return number.Value();
     }
 
-    void TakeCharacter(NumberScan& number) {
+    // Consumes the character at mPos, which is not a line end, and returns it.
+    char32_t TakeCharacter() {
         const unsigned char byte = mBytes[mPos];
-        if (byte < 0x80) {
-            ++mPos;
-            ++mColumn;
-            number.Take(byte);
-        } else {
+        if (byte >= 0x80) {
             std::string ignored;
-            number.Take(TakeNonAscii(ignored));
+            return TakeNonAscii(ignored);
         }
+        ++mPos;
+        ++mColumn;
+        return byte;
     }
 
     void SkipToNextLine() {
         mFieldPromised = false;
-        std::string ignored;
         while (Ensure(1)) {
-            const unsigned char byte = mBytes[mPos];
-            if (IsLineEnd(byte)) {
+            if (IsLineEnd(mBytes[mPos])) {
                 ConsumeLineEnd();
                 return;
             }
-            if (byte < 0x80) {
-                ++mPos;
-                ++mColumn;
-            } else {
-                TakeNonAscii(ignored);
-                ignored.clear();
-            }
+            TakeCharacter();
         }
     }
 
