@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -204,10 +203,12 @@ InputError::InputError(InputFailure failure, const std::string& message, Positio
                        std::string found)
     : std::runtime_error(message), mFailure(failure), mWhere(where), mFound(std::move(found)) {}
 
-struct FieldReader::State {
+struct FieldReader::State : Cursor {
     explicit State(std::unique_ptr<std::streambuf> source)
         : mSource(std::move(source)),
-          mBytes(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize)) {}
+          mBuffer(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize)) {
+        mBytes = mBuffer.get();
+    }
 
     Position Here() const { return {mLine, mColumn}; }
 
@@ -222,7 +223,7 @@ struct FieldReader::State {
             return true;
         if (mSourceDone)
             return false;
-        std::memmove(mBytes.get(), mBytes.get() + mPos, mEnd - mPos);
+        std::memmove(mBytes, mBytes + mPos, mEnd - mPos);
         mEnd -= mPos;
         mPos = 0;
         while (mEnd < count) {
@@ -238,7 +239,7 @@ struct FieldReader::State {
 
     std::streamsize Fetch() {
         try {
-            return mSource->sgetn(reinterpret_cast<char*>(mBytes.get() + mEnd),
+            return mSource->sgetn(reinterpret_cast<char*>(mBytes + mEnd),
                                   static_cast<std::streamsize>(kBufferSize - mEnd));
         } catch (const InputError& error) {
             throw InputError(error.Failure(), error.what(), Here());
@@ -295,7 +296,7 @@ struct FieldReader::State {
     // to `text`.
     char32_t TakeNonAscii(std::string& text) {
         Ensure(4);
-        const unsigned char* bytes = mBytes.get() + mPos;
+        const unsigned char* bytes = mBytes + mPos;
         const std::size_t available = mEnd - mPos;
         const unsigned char lead = bytes[0];
         std::size_t length = 0;
@@ -379,8 +380,8 @@ struct FieldReader::State {
 
     // Appends the run of ASCII characters at mPos that stand for themselves in the field.
     void TakeRun(std::string& text, const std::array<bool, 256>& literal) {
-        const unsigned char* const from = mBytes.get() + mPos;
-        const unsigned char* const end = mBytes.get() + mEnd;
+        const unsigned char* const from = mBytes + mPos;
+        const unsigned char* const end = mBytes + mEnd;
         const unsigned char* at = from;
         while (at < end && literal[*at])
             ++at;
@@ -447,73 +448,6 @@ struct FieldReader::State {
             ReadQuotedText(text);
         else
             ReadUnquotedText(text);
-    }
-
-    // The common cases below start at a field's first character, with enough bytes in the buffer
-    // for a short field and what ends it.
-    bool AtPlainFieldStart() {
-        SkipByteOrderMarkOnce();
-        return mEnd - mPos >= 16;
-    }
-
-    // Ends a field that a fast path has read: notes where it began and takes the comma or line
-    // end that follows.
-    void EndFastField(std::size_t length) {
-        mFieldPromised = false;
-        mFieldStart = Here();
-        mPos += length;
-        mColumn += static_cast<std::int64_t>(length);
-        EndField();
-    }
-
-    // The common number: unquoted, at most five digits, followed at once by its comma or line end.
-    // False, having consumed nothing, for anything else. The digits are found and converted eight
-    // bytes at a time, without a branch on how many there are.
-    bool TryReadPlainNumber(std::int16_t& value) {
-        if (!AtPlainFieldStart())
-            return false;
-        const unsigned char* const from = mBytes.get() + mPos;
-        const bool negative = *from == '-';
-        const unsigned char* const digits = from + (*from == '-' || *from == '+');
-        std::uint64_t word;
-        std::memcpy(&word, digits, sizeof word);
-        // Digits become 0 to 9; any other byte gets its top bit from one of the two terms. A
-        // carry may mark bytes after the first other byte too, which are not looked at.
-        const std::uint64_t values = word ^ 0x3030303030303030;
-        const std::uint64_t others = (values | (values + 0x7676767676767676)) & 0x8080808080808080;
-        const int count = others == 0 ? 8 : std::countr_zero(others) / 8;
-        if (count == 0 || count > 5 || !EndsField(digits[count]))
-            return false;
-        // The digits shifted up to the top bytes, with zeros before them, then combined in pairs,
-        // fours and eights.
-        std::uint64_t number = values << (8 * (8 - count));
-        number = number * 10 + (number >> 8);
-        number = (((number & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-                  (((number >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-                 32;
-        const auto magnitude = static_cast<std::int32_t>(number);
-        if (magnitude > (negative ? 32768 : 32767))
-            return false;
-        value = static_cast<std::int16_t>(negative ? -magnitude : magnitude);
-        EndFastField(static_cast<std::size_t>(digits + count - from));
-        return true;
-    }
-
-    // The common text: unquoted, ASCII, without blanks at its ends, followed in the buffer by its
-    // comma or line end. False, having consumed nothing, for anything else.
-    bool TryReadPlainText(std::string& text) {
-        if (!AtPlainFieldStart() || kByteClasses[mBytes[mPos]] != kPlain)
-            return false;
-        const unsigned char* const from = mBytes.get() + mPos;
-        const unsigned char* const end = mBytes.get() + mEnd;
-        const unsigned char* at = from;
-        while (at < end && kLiteralUnquoted[*at])
-            ++at;
-        if (at == end || !EndsField(*at) || IsBlank(at[-1]))
-            return false;
-        text.assign(reinterpret_cast<const char*>(from), static_cast<std::size_t>(at - from));
-        EndFastField(static_cast<std::size_t>(at - from));
-        return true;
     }
 
     std::int16_t ReadNumber() {
@@ -587,50 +521,32 @@ struct FieldReader::State {
     }
 
     std::unique_ptr<std::streambuf> mSource;
-    std::unique_ptr<unsigned char[]> mBytes;
-    std::size_t mPos = 0;
-    std::size_t mEnd = 0;
+    std::unique_ptr<unsigned char[]> mBuffer;
     bool mSourceDone = false;
-    bool mStarted = false;
-    bool mFieldPromised = false;
-    std::int64_t mLine = 1;
-    std::int64_t mColumn = 1;
-    Position mFieldStart;
     std::string mField;
 };
 
 FieldReader::FieldReader(std::unique_ptr<std::streambuf> bytes)
-    : mState(std::make_unique<State>(std::move(bytes))) {}
+    : mState(std::make_unique<State>(std::move(bytes))), mCursor(mState.get()) {}
 
 FieldReader::~FieldReader() = default;
 FieldReader::FieldReader(FieldReader&&) noexcept = default;
 FieldReader& FieldReader::operator=(FieldReader&&) noexcept = default;
 
-bool FieldReader::AtEnd() {
+bool FieldReader::AtEndOfText() {
     mState->SkipByteOrderMarkOnce();
     return !mState->mFieldPromised && !mState->SkipBlankLines();
 }
 
-void FieldReader::Read(std::int16_t& value) {
-    if (!mState->TryReadPlainNumber(value))
-        value = mState->ReadNumber();
+void FieldReader::ReadAnyNumber(std::int16_t& value) {
+    value = mState->ReadNumber();
 }
 
-void FieldReader::Read(std::string& text) {
-    if (mState->TryReadPlainText(text))
-        return;
+void FieldReader::ReadAnyText(std::string& text) {
     mState->ReadText(mState->mField);
     // A swap hands over a long field without copying; the caller's old storage is reused for the
     // next field.
     text.swap(mState->mField);
-}
-
-Position FieldReader::FieldStart() const noexcept {
-    return mState->mFieldStart;
-}
-
-Position FieldReader::Here() const noexcept {
-    return mState->Here();
 }
 
 void FieldReader::SkipToNextLine() {
