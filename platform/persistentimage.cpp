@@ -1,10 +1,13 @@
 #include "platform/persistentimage.h"
 
+#include "platform/hugepages.h"
+
 #include <QPainter>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -65,20 +68,39 @@ bool Preclip(double& x1, double& y1, double& x2, double& y2) {
     return std::fabs(v1) <= kMinorLimit && std::fabs(v2) <= kMinorLimit;
 }
 
+void FillWithBackground(void* pixels, std::size_t bytes) {
+    static_assert(kBackgroundColour == 0xFFFFFFFF, "filled a byte at a time");
+    std::memset(pixels, 0xFF, bytes);
+}
+
+// A white image whose pixels take as few page faults as the system allows; they are freed with
+// the last copy of the image.
+QImage WhiteImage(int width, int height) {
+    const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                       sizeof(QRgb);
+    if (bytes == 0)
+        return QImage(width, height, QImage::Format_RGB32);
+    void* const pixels = AllocateHugePages(bytes);
+    FillWithBackground(pixels, bytes);
+    return QImage(static_cast<uchar*>(pixels), width, height,
+                  static_cast<qsizetype>(width) * qsizetype{sizeof(QRgb)}, QImage::Format_RGB32,
+                  [](void* buffer) { std::free(buffer); }, pixels);
+}
+
 } // namespace
 
 PersistentImage::PersistentImage(int width, int height)
     : mWidth(std::max(width, 0)), mHeight(std::max(height, 0)),
-      mBackground(mWidth, mHeight, QImage::Format_RGB32) {
-    mBackground.fill(kBackgroundColour);
-    mPixelsPerLine = mBackground.bytesPerLine() / qsizetype{sizeof(QRgb)};
-    mImage = mBackground;
+      mImage(WhiteImage(mWidth, mHeight)) {
+    mPixelsPerLine = mWidth;
 }
 
 void PersistentImage::SetPicture(const QImage& picture) {
     mPicture = picture;
-    mBackground.fill(kBackgroundColour);
+    mBackground = QImage();
     if (!mPicture.isNull()) {
+        mBackground = QImage(mWidth, mHeight, QImage::Format_RGB32);
+        mBackground.fill(kBackgroundColour);
         // Shown pixel for pixel, whatever device pixel ratio the picture came with.
         QImage unscaled = mPicture;
         unscaled.setDevicePixelRatio(1.0);
@@ -97,12 +119,16 @@ void PersistentImage::SetChangeListener(std::function<void()> listener) {
 }
 
 void PersistentImage::Reset() {
-    // Drawing after a reset copies the background once; later resets refill that copy rather
-    // than allocate another.
+    // Pixels of the image's own are refilled rather than allocated again. With a picture, the
+    // image shares the background until drawing copies it.
     if (mImage.isDetached()) {
-        std::memcpy(mImage.bits(), mBackground.constBits(), mBackground.sizeInBytes());
+        if (mBackground.isNull())
+            FillWithBackground(mImage.bits(), static_cast<std::size_t>(mImage.sizeInBytes()));
+        else
+            std::memcpy(mImage.bits(), mBackground.constBits(),
+                        static_cast<std::size_t>(mBackground.sizeInBytes()));
     } else {
-        mImage = mBackground;
+        mImage = mBackground.isNull() ? WhiteImage(mWidth, mHeight) : mBackground;
         mPixels = nullptr;
     }
     if (!mChangedSinceShown)

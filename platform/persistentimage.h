@@ -74,8 +74,7 @@ private:
     int mWidth;
     int mHeight;
     qsizetype mPixelsPerLine;
-    // White with the picture on it. A reset shares it with the image, or copies it into the
-    // image's own pixels once drawing has given the image some.
+    // The picture on white; null while there is no picture.
     QImage mBackground;
     QImage mImage;
     QImage mPicture;
