@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -15,17 +16,18 @@ using Module1::EdgeKind;
 
 constexpr std::size_t kFirstBatch = 64 * 1024;
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-constexpr int kKindBits = 2;
+constexpr std::size_t kLeastInHugePages = 256 * 1024;
 constexpr int kKindMask = 3;
-constexpr int kColumnBits = 24;
-constexpr std::uint64_t kColumnMask = (std::uint64_t{1} << kColumnBits) - 1;
-
-std::uint32_t KeyOf(std::int16_t column, std::int16_t row) {
-    const auto offset = [](std::int16_t value) {
-        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(value) ^ 0x8000u);
-    };
-    return offset(row) << 16 | offset(column);
-}
+constexpr std::uint32_t kLastKey = 0xFFFF'FFFFu;
+constexpr std::uint64_t kNoKey = std::uint64_t{1} << 32;
+// From a cell's key to that of the cell below left of it, (c-1, r+1).
+constexpr std::uint32_t kLowerLeftApart = 0xFFFF;
+constexpr std::uint64_t kColumnMask = (std::uint64_t{1} << CellEntry::kColumnBits) - 1;
+// Bit 4 * one + other is set for kinds that fit: male and female, female and male, plain and
+// plain.
+constexpr unsigned kFittingKinds = 1u << (4 * 1 + 2) | 1u << (4 * 2 + 1) | 1u << (4 * 3 + 3);
+static_assert(static_cast<int>(EdgeKind::Male) == 1 && static_cast<int>(EdgeKind::Female) == 2 &&
+              static_cast<int>(EdgeKind::Plain) == 3);
 
 std::int16_t RowOf(const CellEntry& cell) {
     return static_cast<std::int16_t>((cell.key >> 16) ^ 0x8000u);
@@ -35,23 +37,20 @@ std::int16_t ColumnOf(const CellEntry& cell) {
     return static_cast<std::int16_t>((cell.key & 0xFFFFu) ^ 0x8000u);
 }
 
+unsigned KindBitsOf(const CellEntry& cell, int slot) {
+    return (cell.kinds >> (CellEntry::kKindBits * slot)) & kKindMask;
+}
+
 EdgeKind KindOf(const CellEntry& cell, int slot) {
-    return static_cast<EdgeKind>((cell.kinds >> (kKindBits * slot)) & kKindMask);
+    return static_cast<EdgeKind>(KindBitsOf(cell, slot));
 }
 
-bool Fit(EdgeKind one, EdgeKind other) {
-    return (one == EdgeKind::Male && other == EdgeKind::Female) ||
-           (one == EdgeKind::Female && other == EdgeKind::Male) ||
-           (one == EdgeKind::Plain && other == EdgeKind::Plain);
-}
-
-std::uint64_t Packed(const platform::Position& where) {
-    const auto column = std::min(static_cast<std::uint64_t>(where.column), kColumnMask);
-    return static_cast<std::uint64_t>(where.line) << kColumnBits | column;
+bool Fit(const CellEntry& one, int oneSlot, const CellEntry& other, int otherSlot) {
+    return kFittingKinds >> (KindBitsOf(one, oneSlot) << 2 | KindBitsOf(other, otherSlot)) & 1;
 }
 
 platform::Position WhereOf(const CellEntry& cell) {
-    return {static_cast<std::int64_t>(cell.where >> kColumnBits),
+    return {static_cast<std::int64_t>(cell.where >> CellEntry::kColumnBits),
             static_cast<std::int64_t>(cell.where & kColumnMask)};
 }
 
@@ -65,20 +64,15 @@ void AppendTile(std::string& text, const CellEntry& cell) {
     AppendTileName(text, ColumnOf(cell), RowOf(cell));
 }
 
-// Stable, by key: a byte at a time from the lowest, passing over bytes that all keys share.
-void SortByKey(CellBuffer& cells, CellBuffer& scratch) {
-    scratch.resize(cells.size());
-    for (int shift = 0; shift < 32; shift += 8) {
-        std::array<std::size_t, 257> starts{};
-        for (const CellEntry& cell : cells)
-            ++starts[((cell.key >> shift) & 0xFFu) + 1];
-        if (std::find(starts.begin(), starts.end(), cells.size()) != starts.end())
-            continue;
-        for (std::size_t digit = 1; digit < starts.size(); ++digit)
-            starts[digit] += starts[digit - 1];
-        for (const CellEntry& cell : cells)
-            scratch[starts[(cell.key >> shift) & 0xFFu]++] = cell;
-        cells.swap(scratch);
+// Calls `visit` with each four consecutive counts of which any is not zero. The keys of a file
+// keep to a narrow band of columns and rows: most digits have no tiles.
+template <class Visit>
+void ForEachOccupiedFour(std::uint32_t* counts, std::size_t size, Visit visit) {
+    for (std::size_t value = 0; value < size; value += 4) {
+        std::array<std::uint64_t, 2> four;
+        std::memcpy(four.data(), counts + value, sizeof four);
+        if ((four[0] | four[1]) != 0)
+            visit(counts + value);
     }
 }
 
@@ -86,7 +80,7 @@ void SortByKey(CellBuffer& cells, CellBuffer& scratch) {
 
 template <class T> T* HugePageAllocator<T>::allocate(std::size_t count) {
     const std::size_t bytes = count * sizeof(T);
-    if (bytes < kHugePage)
+    if (bytes < kLeastInHugePages)
         return static_cast<T*>(::operator new(bytes));
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* buffer = std::aligned_alloc(kHugePage, rounded);
@@ -97,60 +91,102 @@ template <class T> T* HugePageAllocator<T>::allocate(std::size_t count) {
 }
 
 template <class T> void HugePageAllocator<T>::deallocate(T* buffer, std::size_t count) noexcept {
-    if (count * sizeof(T) < kHugePage)
+    if (count * sizeof(T) < kLeastInHugePages)
         ::operator delete(buffer);
     else
         std::free(buffer);
 }
 
 template struct HugePageAllocator<CellEntry>;
+template struct HugePageAllocator<std::uint32_t>;
 
-TileSet::TileSet(Report& report) : mReport(report) {
-    mBatch.reserve(kFirstBatch);
+// Stable, by key: a digit at a time from the lowest, from `tiles` into `spare` and back, passing
+// over digits that all keys share, and leaves the counts at zero for the next batch. Returns
+// which of the two holds the sorted tiles.
+CellEntry* TileSet::SortByKey(CellEntry* tiles, CellEntry* spare, std::size_t count,
+                              DigitCounts& counts) {
+    for (int digit = 0; digit < kDigitCount && count != 0; ++digit) {
+        std::uint32_t* const starts = counts.data() + digit * (kDigitMask + 1);
+        const int shift = digit * kDigitBits;
+        if (starts[tiles->key >> shift & kDigitMask] == count)
+            continue;
+        std::uint32_t start = 0;
+        ForEachOccupiedFour(starts, kDigitMask + 1, [&](std::uint32_t* four) {
+            for (int at = 0; at < 4; ++at)
+                start += std::exchange(four[at], start);
+        });
+        for (const CellEntry* tile = tiles; tile != tiles + count; ++tile)
+            spare[starts[tile->key >> shift & kDigitMask]++] = *tile;
+        std::swap(tiles, spare);
+    }
+    // A digit without tiles kept no start, and one with tiles ended past its last.
+    for (int digit = 0; digit < kDigitCount; ++digit) {
+        ForEachOccupiedFour(counts.data() + digit * (kDigitMask + 1), kDigitMask + 1,
+                            [](std::uint32_t* four) { std::fill(four, four + 4, 0); });
+    }
+    return tiles;
 }
 
-void TileSet::Add(std::int16_t column, std::int16_t row,
-                  const std::array<EdgeKind, Module1::kSlotCount>& kinds,
-                  const platform::Position& where) {
-    std::uint16_t packed = 0;
-    for (int slot = 0; slot < Module1::kSlotCount; ++slot)
-        packed |=
-            static_cast<std::uint16_t>(static_cast<unsigned>(kinds[slot]) << (kKindBits * slot));
-    mBatch.push_back({KeyOf(column, row), packed, Packed(where)});
-    if (mBatch.size() >= std::max(kFirstBatch, mCells.size()))
-        Merge();
+TileSet::TileSet(Report& report)
+    : mReport(report), mDigitCounts(kDigitCount * (std::size_t{kDigitMask} + 1), 0) {
+    StartBatch();
+}
+
+void TileSet::StartBatch() {
+    const std::size_t limit = std::max(kFirstBatch, mCells.size());
+    // One more than twice the batch, for the end mark that Finish puts after the cells.
+    const std::size_t room = 2 * limit + 1;
+    if (mRoom.capacity() < room) {
+        // Each of the two buffers serves every other batch, by when the cells may have grown
+        // fourfold. Pages past those written cost nothing.
+        mRoom = CellBuffer();
+        mRoom.reserve(4 * room);
+    }
+    mRoom.resize(room);
+    mNext = mRoom.data();
+    mBatchEnd = mNext + limit;
 }
 
 void TileSet::Merge() {
-    SortByKey(mBatch, mScratch);
+    CellEntry* const batch = mRoom.data();
+    const std::size_t count = static_cast<std::size_t>(mNext - batch);
+    // The batch goes in past the end of the cells, so that merging from the start of the room
+    // overwrites only tiles already merged.
+    CellEntry* const spare = mBatchEnd;
+    const CellEntry* const sorted = SortByKey(batch, spare, count, mDigitCounts);
     // The first of each key was listed first: the sort kept the order of listing.
-    std::size_t kept = 0;
-    for (const CellEntry& cell : mBatch) {
-        if (kept > 0 && mBatch[kept - 1].key == cell.key)
-            Duplicate(mBatch[kept - 1], cell);
-        else
-            mBatch[kept++] = cell;
+    CellEntry* kept = spare;
+    std::uint64_t previousKey = kNoKey;
+    for (const CellEntry* tile = sorted; tile != sorted + count; ++tile) {
+        if (tile->key == previousKey) [[unlikely]] {
+            Duplicate(kept[-1], *tile);
+            continue;
+        }
+        previousKey = tile->key;
+        *kept++ = *tile;
     }
-    mBatch.resize(kept);
-    // Into the spare buffer, which then holds the cells; the cells already kept were listed
-    // before any of the batch.
-    const std::size_t needed = mCells.size() + mBatch.size();
-    mScratch.clear();
-    if (mScratch.capacity() < needed)
-        mScratch.reserve(needed + needed / 2);
-    auto cell = mCells.begin();
-    for (const CellEntry& added : mBatch) {
-        while (cell != mCells.end() && cell->key < added.key)
-            mScratch.push_back(*cell++);
-        if (cell != mCells.end() && cell->key == added.key)
-            Duplicate(*cell, added);
-        else
-            mScratch.push_back(added);
+    // The cells already kept were listed before any of the batch.
+    const CellEntry* cell = mCells.data();
+    const CellEntry* const cellsEnd = cell + mCells.size();
+    const CellEntry* added = spare;
+    CellEntry* merged = batch;
+    while (cell != cellsEnd && added != kept) {
+        // Neither side runs out within as many steps as the shorter one has left.
+        for (auto steps = std::min(cellsEnd - cell, kept - added); steps > 0; --steps) {
+            if (cell->key == added->key) [[unlikely]] {
+                Duplicate(*cell, *added++);
+                continue;
+            }
+            const bool addedFirst = added->key < cell->key;
+            *merged++ = addedFirst ? *added : *cell;
+            added = addedFirst ? added + 1 : added;
+            cell = addedFirst ? cell : cell + 1;
+        }
     }
-    mScratch.insert(mScratch.end(), cell, mCells.end());
-    mCells.swap(mScratch);
-    mBatch.clear();
-    mBatch.reserve(std::max(kFirstBatch, mCells.size()));
+    merged = std::copy(cell, cellsEnd, merged);
+    merged = std::copy(added, static_cast<const CellEntry*>(kept), merged);
+    mRoom.resize(static_cast<std::size_t>(merged - batch));
+    mCells.swap(mRoom);
 }
 
 void TileSet::Duplicate(const CellEntry& first, const CellEntry& again) {
@@ -164,13 +200,8 @@ void TileSet::Duplicate(const CellEntry& first, const CellEntry& again) {
     });
 }
 
-void TileSet::Share(const CellEntry& upper, int upperSlot, const CellEntry& lower, int lowerSlot,
-                    FitCounts& counts) {
-    if (Fit(KindOf(upper, upperSlot), KindOf(lower, lowerSlot))) {
-        ++counts.fitting;
-        return;
-    }
-    ++counts.mismatched;
+void TileSet::Mismatch(const CellEntry& upper, int upperSlot, const CellEntry& lower,
+                       int lowerSlot) {
     // Told at the tile listed later, which the import draws over the other.
     const bool upperFirst = upper.where < lower.where;
     const CellEntry& later = upperFirst ? lower : upper;
@@ -216,49 +247,67 @@ void TileSet::Overlap(const CellEntry& one, const CellEntry& other, bool sameRow
 
 FitCounts TileSet::Finish() {
     Merge();
-    FitCounts counts;
     const std::size_t count = mCells.size();
+    std::int64_t fitting = 0;
+    std::int64_t mismatched = 0;
+    const auto share = [&](const CellEntry& upper, int upperSlot, const CellEntry& lower,
+                           int lowerSlot) {
+        if (Fit(upper, upperSlot, lower, lowerSlot)) {
+            ++fitting;
+        } else {
+            ++mismatched;
+            Mismatch(upper, upperSlot, lower, lowerSlot);
+        }
+    };
     // Each edge is looked at from the cell above it, or left of it: slots 2, 3 and 4, which meet
-    // slot 5 of (c+2, r), slot 0 of (c+1, r+1) and slot 1 of (c-1, r+1).
-    std::size_t rowStart = 0;
-    while (rowStart < count) {
-        const int row = RowOf(mCells[rowStart]);
-        std::size_t rowEnd = rowStart;
-        while (rowEnd < count && RowOf(mCells[rowEnd]) == row)
-            ++rowEnd;
-        std::size_t nextEnd = rowEnd;
-        while (nextEnd < count && RowOf(mCells[nextEnd]) == row + 1)
-            ++nextEnd;
-        std::size_t below = rowEnd;
-        for (std::size_t at = rowStart; at < rowEnd; ++at) {
-            const CellEntry& cell = mCells[at];
-            const int column = ColumnOf(cell);
-            for (std::size_t right = at + 1; right < rowEnd && right <= at + 2; ++right) {
-                const int apart = ColumnOf(mCells[right]) - column;
-                if (apart == 1)
-                    Overlap(cell, mCells[right], true);
-                else if (apart == 2)
-                    Share(cell, 2, mCells[right], 5, counts);
-            }
-            while (below < nextEnd && ColumnOf(mCells[below]) < column - 1)
-                ++below;
-            for (std::size_t under = below;
-                 under < nextEnd && ColumnOf(mCells[under]) <= column + 1; ++under) {
-                const int apart = ColumnOf(mCells[under]) - column;
-                if (apart == -1)
-                    Share(cell, 4, mCells[under], 1, counts);
-                else if (apart == 0)
-                    Overlap(cell, mCells[under], false);
+    // slot 5 of (c+2, r), slot 0 of (c+1, r+1) and slot 1 of (c-1, r+1). Those have the keys two
+    // past the cell's, and 0xFFFF to 0x10001 past it, except for a cell at either end of the
+    // columns, which has other keys there from another row. Past the last cell, a mark that the
+    // first cell that may be below never passes.
+    mCells.push_back({kLastKey, 0, 0});
+    const CellEntry* const end = mCells.data() + count;
+    const CellEntry* below = mCells.data();
+    for (const CellEntry* cell = mCells.data(); cell != end; ++cell) {
+        const std::uint32_t key = cell->key;
+        const std::uint32_t row = key >> 16;
+        const auto inRow = [](const CellEntry* other, std::uint32_t otherRow) {
+            return other->key >> 16 == otherRow;
+        };
+        if (cell[1].key - key <= 2) [[unlikely]] {
+            for (const CellEntry* right = cell + 1;
+                 right != end && right->key - key <= 2 && inRow(right, row); ++right) {
+                if (right->key - key == 1)
+                    Overlap(*cell, *right, true);
                 else
-                    Share(cell, 3, mCells[under], 0, counts);
+                    share(*cell, 2, *right, 5);
             }
         }
-        rowStart = rowEnd;
+        const std::uint64_t lowerLeft = std::uint64_t{key} + kLowerLeftApart;
+        while (below->key < std::min<std::uint64_t>(lowerLeft, kLastKey))
+            ++below;
+        if (below->key <= lowerLeft + 2) [[unlikely]] {
+            for (const CellEntry* under = below; under != end && under->key <= lowerLeft + 2;
+                 ++under) {
+                if (!inRow(under, row + 1))
+                    continue;
+                switch (under->key - lowerLeft) {
+                case 0:
+                    share(*cell, 4, *under, 1);
+                    break;
+                case 1:
+                    Overlap(*cell, *under, false);
+                    break;
+                default:
+                    share(*cell, 3, *under, 0);
+                }
+            }
+        }
     }
-    const std::int64_t shared = counts.fitting + counts.mismatched;
-    counts.open = static_cast<std::int64_t>(count) * Module1::kSlotCount - 2 * shared;
     mCells.clear();
-    return counts;
+    StartBatch();
+    const std::int64_t open =
+        static_cast<std::int64_t>(count) * Module1::kSlotCount - 2 * (fitting + mismatched);
+    return {fitting, mismatched, open};
 }
 
 } // namespace kortiva::pile

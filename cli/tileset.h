@@ -4,15 +4,22 @@
 #include "drawing/edgeglyphs.h"
 #include "platform/sequentialinput.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace kortiva::pile {
 
 // One listed cell, as compact as the check keeps it: 16 bytes.
 struct CellEntry {
+    static constexpr int kKindBits = 2;
+    static constexpr int kColumnBits = 24;
+
     std::uint32_t key;   // the row, then the column, so that keys sort row by row
     std::uint16_t kinds; // two bits a slot, an EdgeKind each
     // Where its record begins: the line in the upper 40 bits, the column below. A column past
@@ -20,14 +27,20 @@ struct CellEntry {
     std::uint64_t where;
 };
 
-// Buffers of 2 MiB and more in transparent huge pages, where the system allows it: touching a
-// fresh 4 KiB page costs more than sorting the cells on it.
+// Buffers of 256 KiB and more in whole transparent huge pages, where the system allows it: a
+// fault on a fresh 4 KiB page costs a sixth of one that brings in 2 MiB, and more than sorting
+// the cells on the page.
 template <class T> struct HugePageAllocator {
     using value_type = T;
     HugePageAllocator() = default;
     template <class U> HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
     T* allocate(std::size_t count);
     void deallocate(T* buffer, std::size_t count) noexcept;
+    // Leaves a new element unwritten: a buffer is sized before its cells are written, and
+    // writing it twice would touch each page before it is needed.
+    template <class U> void construct(U* element) noexcept {
+        ::new (static_cast<void*>(element)) U;
+    }
     bool operator==(const HugePageAllocator&) const = default;
 };
 
@@ -57,16 +70,59 @@ public:
     FitCounts Finish();
 
 private:
+    // The key sorts in two passes, by the column and then by the row.
+    static constexpr int kDigitBits = 16;
+    static constexpr std::uint32_t kDigitMask = (1u << kDigitBits) - 1;
+    static constexpr int kDigitCount = 2;
+    using DigitCounts = std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>>;
+
+    static CellEntry* SortByKey(CellEntry* tiles, CellEntry* spare, std::size_t count,
+                                DigitCounts& counts);
+    void StartBatch();
     void Merge();
     void Duplicate(const CellEntry& first, const CellEntry& again);
-    void Share(const CellEntry& upper, int upperSlot, const CellEntry& lower, int lowerSlot,
-               FitCounts& counts);
+    void Mismatch(const CellEntry& upper, int upperSlot, const CellEntry& lower, int lowerSlot);
     void Overlap(const CellEntry& one, const CellEntry& other, bool sameRow);
 
     Report& mReport;
     CellBuffer mCells; // distinct and sorted
-    CellBuffer mBatch;
-    CellBuffer mScratch;
+    // The batch from its start, and room past mBatchEnd to sort it in; the merged cells are
+    // written from the start. It and mCells take turns, so that both are reused.
+    CellBuffer mRoom;
+    CellEntry* mNext = nullptr;
+    CellEntry* mBatchEnd = nullptr;
+    // How many tiles of the batch have each column, then each row, counted as they come so that
+    // the sort need not read the batch for them.
+    DigitCounts mDigitCounts;
 };
+
+inline void TileSet::Add(std::int16_t column, std::int16_t row,
+                         const std::array<Module1::EdgeKind, Module1::kSlotCount>& kinds,
+                         const platform::Position& where) {
+    const auto offset = [](std::int16_t value) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(value) ^ 0x8000u);
+    };
+    const std::uint32_t key = offset(row) << 16 | offset(column);
+    // The kinds are bytes of 0 to 3: pairs of them folded into nibbles at bits 0, 16 and 32, and
+    // those gathered by one multiplication, whose partial products do not overlap.
+    static_assert(sizeof(Module1::EdgeKind) == 1 && Module1::kSlotCount == 6 &&
+                  std::endian::native == std::endian::little);
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, kinds.data(), Module1::kSlotCount);
+    const std::uint64_t nibbles = (bytes | bytes >> 6) & 0x0000'000F'000F'000Fu;
+    const auto packedKinds = static_cast<std::uint16_t>((nibbles * 0x0100'1001u) >> 24 & 0xFFFu);
+    constexpr std::uint64_t kColumnMask = (std::uint64_t{1} << CellEntry::kColumnBits) - 1;
+    const std::uint64_t packedWhere =
+        static_cast<std::uint64_t>(where.line) << CellEntry::kColumnBits |
+        std::min(static_cast<std::uint64_t>(where.column), kColumnMask);
+    *mNext = {key, packedKinds, packedWhere};
+    std::uint32_t* const counts = mDigitCounts.data();
+    ++counts[key & kDigitMask];
+    ++counts[(kDigitMask + 1) + (key >> kDigitBits)];
+    if (++mNext == mBatchEnd) {
+        Merge();
+        StartBatch();
+    }
+}
 
 } // namespace kortiva::pile

@@ -291,5 +291,45 @@ TEST_F(CheckTest, ManyTilesMeetAcrossBatchesAndRepeatsAreToldOnce) {
     }
 }
 
+// The first batch of the cell store fills rows 0 to 68, two apart, from the left. After it, one
+// cell of it is listed twice and another cell twice: the repeats within the later batch are told
+// first, then the repeat of the earlier cell, each in the order of the cells. Whether the later
+// batch keeps to one row decides whether its sort takes one pass or two.
+TEST_F(CheckTest, RepeatsAcrossABatchBoundaryAreToldInOrder) {
+    constexpr int kFirstBatch = 64 * 1024;
+    constexpr int kPerRow = 1926;
+    std::string first;
+    for (int at = 0; at < kFirstBatch; ++at)
+        first += std::to_string(2 * (at % kPerRow) - 1926) + ',' +
+                 std::to_string(2 * (at / kPerRow)) + ",------\n";
+    struct Case {
+        const char* name;
+        std::string kept; // listed first on keptLine
+        int keptLine;
+        std::string added;
+    };
+    const Case cases[] = {{"RowsApart", "-1926,0", 1, "0,1000"},
+                          {"OneRow", "-1926,68", 34 * kPerRow + 1, "0,68"}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::string text = first;
+        for (const std::string& cell : {row.kept, row.added, row.kept, row.added})
+            text += cell + ",------\n";
+        const FileRun run = RunOn(text);
+        const auto repeat = [](int line, const std::string& cell, int firstLine) {
+            return std::to_string(line) + ":1: warning: tile " + cell +
+                   " is listed again (first on line " + std::to_string(firstLine) +
+                   "): both are drawn, one on the other";
+        };
+        const int after = kFirstBatch;
+        EXPECT_EQ(run.diagnostics,
+                  (std::vector<std::string>{repeat(after + 3, row.kept, after + 1),
+                                            repeat(after + 4, row.added, after + 2),
+                                            repeat(after + 1, row.kept, row.keptLine)}));
+        EXPECT_TRUE(run.summary.starts_with(std::to_string(kFirstBatch + 4) + " tiles,"))
+            << run.summary;
+    }
+}
+
 } // namespace
 } // namespace kortiva::pile
