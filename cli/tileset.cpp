@@ -1,13 +1,12 @@
 #include "cli/tileset.h"
 
+#include "platform/hugepages.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
-
-#include <sys/mman.h>
 
 namespace kortiva::pile {
 namespace {
@@ -15,8 +14,6 @@ namespace {
 using Module1::EdgeKind;
 
 constexpr std::size_t kFirstBatch = 64 * 1024;
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-constexpr std::size_t kLeastInHugePages = 256 * 1024;
 constexpr int kKindMask = 3;
 constexpr std::uint32_t kLastKey = 0xFFFF'FFFFu;
 constexpr std::uint64_t kNoKey = std::uint64_t{1} << 32;
@@ -79,22 +76,11 @@ void ForEachOccupiedFour(std::uint32_t* counts, std::size_t size, Visit visit) {
 } // namespace
 
 template <class T> T* HugePageAllocator<T>::allocate(std::size_t count) {
-    const std::size_t bytes = count * sizeof(T);
-    if (bytes < kLeastInHugePages)
-        return static_cast<T*>(::operator new(bytes));
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* buffer = std::aligned_alloc(kHugePage, rounded);
-    if (buffer == nullptr)
-        throw std::bad_alloc();
-    ::madvise(buffer, rounded, MADV_HUGEPAGE);
-    return static_cast<T*>(buffer);
+    return static_cast<T*>(platform::AllocateHugePages(count * sizeof(T)));
 }
 
-template <class T> void HugePageAllocator<T>::deallocate(T* buffer, std::size_t count) noexcept {
-    if (count * sizeof(T) < kLeastInHugePages)
-        ::operator delete(buffer);
-    else
-        std::free(buffer);
+template <class T> void HugePageAllocator<T>::deallocate(T* buffer, std::size_t) noexcept {
+    std::free(buffer);
 }
 
 template struct HugePageAllocator<CellEntry>;

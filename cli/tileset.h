@@ -27,9 +27,8 @@ struct CellEntry {
     std::uint64_t where;
 };
 
-// Buffers of 256 KiB and more in whole transparent huge pages, where the system allows it: a
-// fault on a fresh 4 KiB page costs a sixth of one that brings in 2 MiB, and more than sorting
-// the cells on the page.
+// Buffers in huge pages where they gain (see platform::AllocateHugePages): a fault on a fresh page
+// costs more than sorting the cells on it.
 template <class T> struct HugePageAllocator {
     using value_type = T;
     HugePageAllocator() = default;

@@ -9,8 +9,9 @@ namespace kortiva::platform {
 
 void* AllocateHugePages(std::size_t bytes) {
     constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-    // Close below a whole huge page, one page still serves: the image of a canvas is 1.9 MB.
-    const bool huge = bytes >= kHugePage - kHugePage / 8;
+    // A 4 KiB fault costs about a sixth of a huge page's: from an eighth of one up, a buffer
+    // that is mostly used gains.
+    const bool huge = bytes >= kHugePage / 8;
     const std::size_t rounded = huge ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
     void* const buffer =
         huge ? std::aligned_alloc(kHugePage, rounded) : std::malloc(bytes > 0 ? bytes : 1);
