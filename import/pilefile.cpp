@@ -45,6 +45,7 @@ constexpr std::array<unsigned char, 256> kKindOfByte = [] {
     return kinds;
 }();
 
+// Bytes in the longest UTF-8 character: no character takes more, whatever the text.
 constexpr std::size_t kLongestCharacter = 4;
 
 // The kinds of the first kSlotCount characters, None past the end of the text, when the text is
@@ -161,7 +162,7 @@ void DrawTile(std::int16_t x, std::int16_t y, std::string_view codes) {
         return;
     std::array<EdgeKind, kSlotCount> kinds;
     if (!AsciiKinds(codes, kinds))
-        kinds = SplitEdgeCodes(codes).kinds;
+        kinds = SplitCharacters(codes).kinds;
     // Handed over together under the id of their kinds, so that the canvas draws the whole tile
     // at once from what it kept of the first tile of those kinds.
     const TileGlyphs glyphs = GlyphsOf(kinds, std::make_index_sequence<kSlotCount>());

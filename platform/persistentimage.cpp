@@ -111,13 +111,6 @@ void PersistentImage::Reset() {
         NoteChange();
 }
 
-QRgb* PersistentImage::Pixels() {
-    // Writing shares no pixels with a copy that someone took of the image: bits() detaches.
-    if (mPixels == nullptr || !mImage.isDetached())
-        mPixels = reinterpret_cast<QRgb*>(mImage.bits());
-    return mPixels;
-}
-
 void PersistentImage::NoteChange() {
     mChangedSinceShown = true;
     if (mChangeListener)

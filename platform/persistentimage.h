@@ -62,8 +62,13 @@ private:
     // Integer end points within a few times 2^24 of the origin.
     void DrawRoundedSegment(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     void Reset();
-    // The image's pixels, for writing.
-    QRgb* Pixels();
+    // The image's pixels, for writing. Inline, as every tile stamped asks.
+    QRgb* Pixels() {
+        // Writing shares no pixels with a copy that someone took of the image: bits() detaches.
+        if (mPixels == nullptr || !mImage.isDetached())
+            mPixels = reinterpret_cast<QRgb*>(mImage.bits());
+        return mPixels;
+    }
     // The first change since the image was last shown: tells the listener.
     void NoteChange();
 
