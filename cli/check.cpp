@@ -2,7 +2,8 @@
 
 #include "cli/pilereading.h"
 #include "cli/tileset.h"
-#include "import/modulevariables.h"
+
+#include <algorithm>
 
 namespace kortiva::pile {
 namespace {
@@ -14,10 +15,7 @@ constexpr std::size_t kShownCharacters = platform::InputError::kFoundLength;
 
 // What follows the sixth character, at most kShownCharacters of it.
 std::string IgnoredRest(const Module1::EdgeCodeList& codes) {
-    const std::string_view last = codes.characters[kSlotCount - 1];
-    const std::string_view all = Module1::EdgeCodes;
-    const std::string_view rest =
-        all.substr(static_cast<std::size_t>(last.data() - all.data()) + last.size());
+    const std::string_view rest = codes.Rest();
     std::size_t characters = 0;
     for (std::size_t at = 0; at < rest.size(); ++at) {
         if ((static_cast<unsigned char>(rest[at]) & 0xC0) != 0x80 &&
@@ -29,6 +27,10 @@ std::string IgnoredRest(const Module1::EdgeCodeList& codes) {
 
 void CheckEdgeCodes(const ReadTile& tile, Report& report) {
     const Module1::EdgeCodeList& codes = tile.codes;
+    // Most tiles: six codes that each draw an edge, and nothing after them.
+    if (codes.count == kSlotCount && !codes.more &&
+        std::find(codes.kinds.begin(), codes.kinds.end(), EdgeKind::None) == codes.kinds.end())
+        return;
     // Each of these warnings is told where the edge codes begin, about the whole tile.
     const auto warn = [&](int slot, const auto&... message) {
         report.Add(Severity::Warning, [&](Diagnostic& diagnostic) {
@@ -40,7 +42,7 @@ void CheckEdgeCodes(const ReadTile& tile, Report& report) {
     for (int slot = 0; slot < codes.count; ++slot) {
         if (codes.kinds[slot] == EdgeKind::None)
             warn(slot, "the ", EdgeName(slot), " edge code of tile ", tile.column, ',', tile.row,
-                 " is ", Quoted(codes.characters[slot]),
+                 " is ", Quoted(codes.Character(slot)),
                  ", which draws nothing: expected M, m, F, f or -");
     }
     if (codes.count == 0) {

@@ -47,6 +47,16 @@ constexpr GlyphTable<2> kPlainGlyphs{{
 
 } // namespace
 
+constexpr std::array<std::array<platform::Chain, kEdgeKinds>, kSlotCount> kGlyphChains = [] {
+    std::array<std::array<platform::Chain, kEdgeKinds>, kSlotCount> chains{};
+    for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+        chains[slot][static_cast<std::size_t>(EdgeKind::Male)] = kMaleGlyphs[slot];
+        chains[slot][static_cast<std::size_t>(EdgeKind::Female)] = kFemaleGlyphs[slot];
+        chains[slot][static_cast<std::size_t>(EdgeKind::Plain)] = kPlainGlyphs[slot];
+    }
+    return chains;
+}();
+
 void DrawMaleEdge(std::int16_t x, std::int16_t y, std::int16_t slot) {
     DrawEdge(EdgeKind::Male, x, y, slot);
 }
@@ -63,24 +73,7 @@ void DrawEdge(EdgeKind kind, std::int16_t x, std::int16_t y, std::int16_t slot) 
     const platform::Chain chain = GlyphChain(kind, slot);
     platform::Canvas* const canvas = platform::RegisteredCanvas();
     if (canvas != nullptr && !chain.empty())
-        canvas->DrawChains(x, y, {&chain, 1});
-}
-
-platform::Chain GlyphChain(EdgeKind kind, int slot) noexcept {
-    if (slot < 0 || slot >= kSlotCount)
-        return {};
-    const auto at = static_cast<std::size_t>(slot);
-    switch (kind) {
-    case EdgeKind::Male:
-        return kMaleGlyphs[at];
-    case EdgeKind::Female:
-        return kFemaleGlyphs[at];
-    case EdgeKind::Plain:
-        return kPlainGlyphs[at];
-    case EdgeKind::None:
-        break;
-    }
-    return {};
+        canvas->DrawChains(x, y, {&chain, 1}, GlyphSetId(kind, slot));
 }
 
 } // namespace kortiva::Module1

@@ -56,11 +56,24 @@ void DrawPileFile(const QString& path);
 // The edge codes of one tile: the first kSlotCount characters of the UTF-8 text, slot by slot,
 // each with the edge it names: M or m male, F or f female, - plain, any other character none.
 struct EdgeCodeList {
-    std::array<std::string_view, kSlotCount> characters{}; // empty past the end of the text
-    std::array<EdgeKind, kSlotCount> kinds{};              // None past the end of the text
-    int count = 0;                                         // characters present, at most six
-    bool more = false;                                     // characters follow the sixth
+    std::string_view codes; // the whole text
+    // The character of slot i runs from byte bounds[i] to bounds[i + 1] of the text; past its end
+    // they stand at the end of the last character. Six characters of UTF-8 end within 24 bytes.
+    std::array<std::uint8_t, kSlotCount + 1> bounds{};
+    std::array<EdgeKind, kSlotCount> kinds{}; // None past the end of the text
+    int count = 0;                            // characters present, at most six
+    bool more = false;                        // characters follow the sixth
+
+    // Empty past the end of the text.
+    std::string_view Character(int slot) const {
+        const auto at = static_cast<std::size_t>(slot);
+        return codes.substr(bounds[at], std::size_t{bounds[at + 1]} - bounds[at]);
+    }
+    // What follows the sixth character.
+    std::string_view Rest() const { return codes.substr(bounds[kSlotCount]); }
 };
+// A character is a byte and the continuation bytes (10xxxxxx) after it, at most three, as in
+// UTF-8; only ASCII ones name an edge.
 EdgeCodeList SplitEdgeCodes(std::string_view codes);
 
 // Draws the edges of the tile centred at (x, y) that its edge codes name, slot by slot, as the

@@ -7,7 +7,7 @@ Canvas* gRegistered = nullptr;
 
 // Points are summed in int, so a chain near the 16-bit limits lands exactly off the canvas instead
 // of wrapping; every such sum is exact as a float.
-void Canvas::DrawChains(int x, int y, std::span<const Chain> chains) {
+void Canvas::DrawChains(int x, int y, std::span<const Chain> chains, int) {
     for (const Chain& chain : chains) {
         for (std::size_t i = 1; i < chain.size(); ++i) {
             const ChainOffset& from = chain[i - 1];

@@ -24,6 +24,9 @@ struct ChainOffset {
 // The points P1, ..., Pn of a chain; its segments run from P1 to P2, ..., Pn-1 to Pn.
 using Chain = std::span<const ChainOffset>;
 
+// Sets of chains drawn again and again are named by ids from 0 to kChainSetIds - 1.
+inline constexpr int kChainSetIds = 4096;
+
 // What drawing code does to a canvas: in the program the main window's persistent image, in the
 // command-line tool an image of its own, in tests a recorder.
 class Canvas {
@@ -35,9 +38,10 @@ public:
     // A black segment one pixel wide, in pixels of the drawing area; end points may lie anywhere.
     virtual void DrawSegment(float x1, float y1, float x2, float y2) = 0;
     // The segments of the chains drawn at (x, y), chain after chain and each in its order, each
-    // as DrawSegment draws it. A canvas may keep what it works out about a set of chains under
-    // their addresses, so chains must be constants that live as long as the program.
-    virtual void DrawChains(int x, int y, std::span<const Chain> chains);
+    // as DrawSegment draws it. The id (0 to kChainSetIds - 1) names the set: whoever draws passes
+    // the same points in the same order with the same id, every time, so that a canvas may work
+    // out once what a set paints and keep it under its id.
+    virtual void DrawChains(int x, int y, std::span<const Chain> chains, int setId);
     // False when nothing drawn wholly inside the box from (left, top) to (right, bottom) could
     // show, so that drawing it can be skipped.
     virtual bool Shows(int left, int top, int right, int bottom) const;

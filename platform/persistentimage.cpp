@@ -16,6 +16,8 @@ namespace {
 
 constexpr QRgb kBackgroundColour = 0xFFFFFFFF;
 constexpr QRgb kInk = 0xFF000000;
+// Two pixels of ink side by side, for one store.
+constexpr std::uint64_t kTwoInks = std::uint64_t{kInk} << 32 | kInk;
 
 // End points farther out than this are first moved along their line onto the line x = ±2^24 or
 // y = ±2^24 (whichever axis the line runs along more), in double precision, so that the integer
@@ -133,13 +135,6 @@ void PersistentImage::Reset() {
     }
     if (!mChangedSinceShown)
         NoteChange();
-}
-
-QRgb* PersistentImage::Pixels() {
-    // Writing shares no pixels with a copy that someone took of the image: bits() detaches.
-    if (mPixels == nullptr || !mImage.isDetached())
-        mPixels = reinterpret_cast<QRgb*>(mImage.bits());
-    return mPixels;
 }
 
 void PersistentImage::NoteChange() {
@@ -261,60 +256,47 @@ void PersistentImage::DrawRoundedSegment(std::int64_t x1, std::int64_t y1, std::
         NoteChange();
 }
 
-void PersistentImage::DrawChains(int x, int y, std::span<const Chain> chains) {
-    const Stamp* const stamp = StampOf(chains);
-    if (stamp == nullptr) {
-        Canvas::DrawChains(x, y, chains);
+void PersistentImage::DrawChains(int x, int y, std::span<const Chain> chains, int setId) {
+    if (setId < 0 || setId >= kChainSetIds) {
+        Canvas::DrawChains(x, y, chains, setId);
         return;
     }
-    if (x + stamp->right < 0 || x + stamp->left >= mWidth || y + stamp->bottom < 0 ||
-        y + stamp->top >= mHeight)
-        return;
-    if (x + stamp->left < 0 || x + stamp->right >= mWidth || y + stamp->top < 0 ||
-        y + stamp->bottom >= mHeight) {
-        Canvas::DrawChains(x, y, chains); // clipped by the image's edge
+    if (mStamps.empty())
+        mStamps.resize(kChainSetIds);
+    Stamp& stamp = mStamps[static_cast<std::size_t>(setId)];
+    if (!stamp.made)
+        stamp = MakeStamp(chains);
+    if (x + stamp.left < 0 || x + stamp.right >= mWidth || y + stamp.top < 0 ||
+        y + stamp.bottom >= mHeight) {
+        // Clipped by the image's edge, unless wholly off it.
+        if (x + stamp.right >= 0 && x + stamp.left < mWidth && y + stamp.bottom >= 0 &&
+            y + stamp.top < mHeight)
+            Canvas::DrawChains(x, y, chains, setId);
         return;
     }
+    if (stamp.offsets.empty())
+        return;
     QRgb* const origin = Pixels() + y * mPixelsPerLine + x;
+    const std::int32_t* offset = stamp.offsets.data();
+    const std::int32_t* const pairsEnd = offset + stamp.pairs;
+    const std::int32_t* const end = offset + stamp.offsets.size();
+    for (; offset != pairsEnd; offset += kStampGroup) {
 #pragma GCC unroll 8
-    for (const std::int32_t pixel : stamp->pixels)
-        origin[pixel] = kInk;
-    if (!stamp->pixels.empty() && !mChangedSinceShown)
+        for (std::size_t i = 0; i < kStampGroup; ++i)
+            std::memcpy(origin + offset[i], &kTwoInks, sizeof kTwoInks);
+    }
+    for (; offset != end; offset += kStampGroup) {
+#pragma GCC unroll 8
+        for (std::size_t i = 0; i < kStampGroup; ++i)
+            origin[offset[i]] = kInk;
+    }
+    if (!mChangedSinceShown)
         NoteChange();
 }
 
-const PersistentImage::Stamp* PersistentImage::StampOf(std::span<const Chain> chains) {
-    constexpr int kSlotBits = 15;
-    constexpr std::size_t kMostStamps = std::size_t{1} << (kSlotBits - 1);
-    if (chains.size() > kStampChains)
-        return nullptr;
-    StampKey key;
-    std::uint64_t hash = 0;
-    for (std::size_t i = 0; i < chains.size(); ++i) {
-        key.points[i] = chains[i].data();
-        key.sizes[i] = chains[i].size();
-        hash =
-            (hash ^ (reinterpret_cast<std::uintptr_t>(chains[i].data()) >> 3)) * 0x9E3779B97F4A7C15;
-    }
-    if (mStampSlots.empty())
-        mStampSlots.assign(std::size_t{1} << kSlotBits, -1);
-    const std::size_t mask = mStampSlots.size() - 1;
-    std::size_t slot = static_cast<std::size_t>(hash >> (64 - kSlotBits));
-    for (; mStampSlots[slot] >= 0; slot = (slot + 1) & mask) {
-        const Stamp& stamp = mStamps[static_cast<std::size_t>(mStampSlots[slot])];
-        if (stamp.key == key)
-            return &stamp;
-    }
-    if (mStamps.size() == kMostStamps)
-        return nullptr;
-    mStampSlots[slot] = static_cast<std::int32_t>(mStamps.size());
-    return &mStamps.emplace_back(MakeStamp(key, chains));
-}
-
-PersistentImage::Stamp PersistentImage::MakeStamp(const StampKey& key,
-                                                  std::span<const Chain> chains) const {
+PersistentImage::Stamp PersistentImage::MakeStamp(std::span<const Chain> chains) const {
     Stamp stamp;
-    stamp.key = key;
+    stamp.made = true;
     for (const Chain& chain : chains) {
         for (const ChainOffset& point : chain) {
             const bool first = stamp.right < stamp.left;
@@ -328,15 +310,53 @@ PersistentImage::Stamp PersistentImage::MakeStamp(const StampKey& key,
         return stamp;
     // The same segment rule, drawn once where nothing clips it.
     PersistentImage scratch(stamp.right - stamp.left + 1, stamp.bottom - stamp.top + 1);
-    scratch.Canvas::DrawChains(-stamp.left, -stamp.top, chains);
+    scratch.Canvas::DrawChains(-stamp.left, -stamp.top, chains, -1);
+    std::vector<std::int32_t> pairs;
+    std::vector<std::int32_t> singles;
     for (int row = 0; row < scratch.mHeight; ++row) {
         const auto* line = reinterpret_cast<const QRgb*>(scratch.mImage.constScanLine(row));
-        for (int column = 0; column < scratch.mWidth; ++column) {
-            if (line[column] == kInk)
-                stamp.pixels.push_back(static_cast<std::int32_t>(
-                    (row + stamp.top) * mPixelsPerLine + column + stamp.left));
+        const auto offsetOf = [&](int column) {
+            return static_cast<std::int32_t>((row + stamp.top) * mPixelsPerLine + column +
+                                             stamp.left);
+        };
+        for (int column = 0; column < scratch.mWidth;) {
+            int runEnd = column;
+            while (runEnd < scratch.mWidth && line[runEnd] == kInk)
+                ++runEnd;
+            if (runEnd - column == 1) {
+                singles.push_back(offsetOf(column));
+            } else {
+                // A run of odd length ends with a pair that overlaps the one before.
+                for (int at = column; at < runEnd; at += 2)
+                    pairs.push_back(offsetOf(std::min(at, runEnd - 2)));
+            }
+            column = runEnd + 1;
         }
     }
+    // Padding costs stores; painting a few pairs as single pixels may fill the groups better.
+    const auto grouped = [](std::size_t count) {
+        return (count + kStampGroup - 1) / kStampGroup * kStampGroup;
+    };
+    const auto storesSplitting = [&](std::size_t split) {
+        return grouped(pairs.size() - split) + grouped(singles.size() + 2 * split);
+    };
+    std::size_t split = 0;
+    for (std::size_t more = 1; more < kStampGroup && more <= pairs.size(); ++more) {
+        if (storesSplitting(more) < storesSplitting(split))
+            split = more;
+    }
+    for (; split > 0; --split) {
+        singles.push_back(pairs.back());
+        singles.push_back(pairs.back() + 1);
+        pairs.pop_back();
+    }
+    for (std::vector<std::int32_t>* list : {&pairs, &singles}) {
+        if (!list->empty())
+            list->resize(grouped(list->size()), list->back());
+    }
+    stamp.pairs = pairs.size();
+    stamp.offsets = std::move(pairs);
+    stamp.offsets.insert(stamp.offsets.end(), singles.begin(), singles.end());
     return stamp;
 }
 

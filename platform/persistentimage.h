@@ -4,7 +4,6 @@
 
 #include <QImage>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,8 +26,9 @@ public:
     // in persistentimage.cpp). Any end points are accepted; a NaN draws nothing.
     void DrawSegment(float x1, float y1, float x2, float y2) override;
     // Chains wholly on the image are stamped from the pixels that their segments paint, worked
-    // out once for each set of chains; chains wholly off it cost a few comparisons.
-    void DrawChains(int x, int y, std::span<const Chain> chains) override;
+    // out once for each set id; chains wholly off it cost a few comparisons. An id outside 0 to
+    // kChainSetIds - 1 names no set: its chains are drawn segment by segment.
+    void DrawChains(int x, int y, std::span<const Chain> chains, int setId) override;
     bool Shows(int left, int top, int right, int bottom) const override {
         return right >= 0 && left < mWidth && bottom >= 0 && top < mHeight;
     }
@@ -42,32 +42,33 @@ public:
     void MarkShown() noexcept { mChangedSinceShown = false; }
 
 private:
-    // A set of at most kStampChains chains, by their addresses.
-    static constexpr std::size_t kStampChains = 6;
-    struct StampKey {
-        std::array<const ChainOffset*, kStampChains> points{};
-        std::array<std::size_t, kStampChains> sizes{};
-        bool operator==(const StampKey&) const = default;
-    };
     // The pixels that a set of chains paints, as offsets into the image from where it is drawn,
     // and the box of its points, which holds them.
     struct Stamp {
-        StampKey key;
+        bool made = false;
         int left = 0;
         int top = 0;
         int right = -1;
         int bottom = -1;
-        std::vector<std::int32_t> pixels;
+        // The first pixel of each two side by side, each two painted by one store, then the
+        // pixels left alone; each list is padded to whole groups of kStampGroup by repeating its
+        // last offset, as painting a pixel twice paints the same.
+        std::vector<std::int32_t> offsets;
+        std::size_t pairs = 0;
     };
+    static constexpr std::size_t kStampGroup = 8;
 
-    // Null for more chains than a stamp takes, or once the stamps are many.
-    const Stamp* StampOf(std::span<const Chain> chains);
-    Stamp MakeStamp(const StampKey& key, std::span<const Chain> chains) const;
+    Stamp MakeStamp(std::span<const Chain> chains) const;
     // Integer end points within a few times 2^24 of the origin.
     void DrawRoundedSegment(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     void Reset();
-    // The image's pixels, for writing.
-    QRgb* Pixels();
+    // The image's pixels, for writing. Inline, as every tile stamped asks.
+    QRgb* Pixels() {
+        // Writing shares no pixels with a copy that someone took of the image: bits() detaches.
+        if (mPixels == nullptr || !mImage.isDetached())
+            mPixels = reinterpret_cast<QRgb*>(mImage.bits());
+        return mPixels;
+    }
     // The first change since the image was last shown: tells the listener.
     void NoteChange();
 
@@ -81,10 +82,8 @@ private:
     QRgb* mPixels = nullptr;
     std::function<void()> mChangeListener;
     bool mChangedSinceShown = false;
-    // A tile's six glyphs come in three kinds: a few thousand sets at most, found through an
-    // open-addressed table of their indexes (-1 for none), made at the first stamp.
+    // Indexed by set id; filled at the first stamp.
     std::vector<Stamp> mStamps;
-    std::vector<std::int32_t> mStampSlots;
 };
 
 } // namespace kortiva::platform

@@ -410,23 +410,33 @@ TEST(NonFiniteSegmentTest, EveryMixOfExtremeValuesPaintsWithinItsLine) {
     }
 }
 
-// Chains as the glyph routines pass them: constants that live as long as the program.
 constexpr ChainOffset kTab[] = {{0, -20}, {6, -17}, {9, -21}, {14, -18}, {11, -14}, {17, -10}};
 constexpr ChainOffset kDownPastTheVertex[] = {{17, -10}, {17, -3}, {22, -3},
                                               {22, 3},   {17, 3},  {17, 11}};
 constexpr ChainOffset kBackAndForth[] = {{-5, 0}, {5, 0}, {-5, 0}, {0, 7}};
 constexpr ChainOffset kOnePoint[] = {{3, 3}};
+// Rows of two to six pixels stacked over a row of ten, beside a column of single pixels.
+constexpr ChainOffset kRuns[] = {{0, 0}, {1, 0}, {0, 1}, {2, 1}, {0, 2}, {3, 2},  {0, 3},
+                                 {4, 3}, {0, 4}, {5, 4}, {0, 5}, {6, 5}, {-3, 5}, {-3, -3}};
 
 // Stamped or segment by segment, chains paint the same pixels wherever they lie: inside, across
-// every edge and corner of the image, or off it; one at a time, as a tile, or more than a stamp
-// takes.
+// every edge and corner of the image, or off it; one at a time, as a tile, many, or under an id
+// that names no set.
 TEST(DrawChainsTest, PaintWhatTheirSegmentsPaint) {
     const Chain tab[] = {kTab};
     const Chain onePoint[] = {kOnePoint};
     const Chain tile[] = {kTab, kDownPastTheVertex, kBackAndForth, kOnePoint};
     const Chain many[] = {kTab, kDownPastTheVertex, kBackAndForth, kOnePoint,
-                          kTab, kDownPastTheVertex, kBackAndForth};
-    const std::span<const Chain> sets[] = {tab, onePoint, tile, many, {}};
+                          kTab, kDownPastTheVertex, kBackAndForth, kRuns};
+    const Chain runs[] = {kRuns};
+    const Chain withEmpty[] = {{}, kTab, {}};
+    struct Set {
+        std::span<const Chain> chains;
+        int id;
+    };
+    const Set sets[] = {{tab, 0},  {onePoint, 1}, {tile, 2},
+                        {many, 3}, {runs, 4},     {withEmpty, kChainSetIds - 1},
+                        {{}, 5},   {tile, -1},    {tab, kChainSetIds}};
     const int xs[] = {-40,        -23,    -22,         -17,         -1,          0,
                       1,          16,     17,          300,         kWidth - 23, kWidth - 22,
                       kWidth - 1, kWidth, kWidth + 16, kWidth + 17, kWidth + 40, 32767};
@@ -435,28 +445,33 @@ TEST(DrawChainsTest, PaintWhatTheirSegmentsPaint) {
                       kHeight - 1, kHeight, kHeight + 10, kHeight + 40, -32768};
     PersistentImage stamped(kWidth, kHeight);
     PersistentImage drawn(kWidth, kHeight);
-    for (const auto chains : sets) {
+    for (const Set& set : sets) {
         for (const int x : xs) {
             for (const int y : ys) {
                 stamped.ClearDrawing();
                 drawn.ClearDrawing();
-                stamped.DrawChains(x, y, chains);
-                drawn.Canvas::DrawChains(x, y, chains);
+                stamped.DrawChains(x, y, set.chains, set.id);
+                drawn.Canvas::DrawChains(x, y, set.chains, set.id);
                 ASSERT_TRUE(SameImage(stamped.Image(), drawn.Image()))
-                    << chains.size() << " chains at (" << x << ", " << y << ")";
+                    << set.chains.size() << " chains as set " << set.id << " at (" << x << ", " << y
+                    << ")";
             }
         }
     }
 }
 
+// Only a stamp that paints is a change to show.
 TEST(DrawChainsTest, AStampIsAChangeToShow) {
     PersistentImage image(kWidth, kHeight);
     int calls = 0;
     image.SetChangeListener([&] { ++calls; });
     const Chain tab[] = {kTab};
-    image.DrawChains(100, 100, tab);
+    const Chain onePoint[] = {kOnePoint};
+    image.DrawChains(100, 100, tab, 0);
     image.MarkShown();
-    image.DrawChains(200, 100, tab);
+    image.DrawChains(100, 100, onePoint, 1);
+    EXPECT_EQ(calls, 1);
+    image.DrawChains(200, 100, tab, 0);
     EXPECT_EQ(calls, 2);
 }
 

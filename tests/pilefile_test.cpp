@@ -183,6 +183,7 @@ struct SplitCase {
     std::vector<std::string> characters;
     std::vector<EdgeKind> kinds;
     bool more;
+    std::string rest;
 };
 
 class SplitEdgeCodesTest : public ::testing::TestWithParam<SplitCase> {};
@@ -193,10 +194,11 @@ TEST_P(SplitEdgeCodesTest, TakesTheFirstSixCharacters) {
     ASSERT_EQ(list.count, static_cast<int>(row.characters.size()));
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const bool present = slot < list.count;
-        EXPECT_EQ(list.characters[slot], present ? row.characters[slot] : "") << "slot " << slot;
+        EXPECT_EQ(list.Character(slot), present ? row.characters[slot] : "") << "slot " << slot;
         EXPECT_EQ(list.kinds[slot], present ? row.kinds[slot] : EdgeKind::None) << "slot " << slot;
     }
     EXPECT_EQ(list.more, row.more);
+    EXPECT_EQ(list.Rest(), row.rest);
 }
 
 constexpr auto kNone = EdgeKind::None;
@@ -207,13 +209,27 @@ constexpr auto kPlain = EdgeKind::Plain;
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Codes, SplitEdgeCodesTest, ::testing::Values(
     SplitCase{"Six",        "MF-mf-",   {"M", "F", "-", "m", "f", "-"},
-        {kMale, kFemale, kPlain, kMale, kFemale, kPlain}, false},
-    SplitCase{"Short",      "mx",       {"m", "x"}, {kMale, kNone}, false},
+        {kMale, kFemale, kPlain, kMale, kFemale, kPlain}, false, ""},
+    SplitCase{"Short",      "mx",       {"m", "x"}, {kMale, kNone}, false, ""},
     SplitCase{"Long",       "------MF", {"-", "-", "-", "-", "-", "-"},
-        {kPlain, kPlain, kPlain, kPlain, kPlain, kPlain}, true},
-    SplitCase{"Empty",      "",         {}, {}, false},
+        {kPlain, kPlain, kPlain, kPlain, kPlain, kPlain}, true, "MF"},
+    SplitCase{"Empty",      "",         {}, {}, false, ""},
     SplitCase{"MultiByte",  "\u041CM\U0001F600\u2212",  {"\u041C", "M", "\U0001F600", "\u2212"},
-        {kNone, kMale, kNone, kNone}, false}),
+        {kNone, kMale, kNone, kNone}, false, ""},
+    SplitCase{"MultiBytePastTheSixth", "MF-mf\u20AC\u00C4f", {"M", "F", "-", "m", "f", "\u20AC"},
+        {kMale, kFemale, kPlain, kMale, kFemale, kNone}, true, "\u00C4f"},
+    SplitCase{"LongestCharacters", std::string(6, '-') + "\U0001F600",
+        {"-", "-", "-", "-", "-", "-"}, {kPlain, kPlain, kPlain, kPlain, kPlain, kPlain}, true,
+        "\U0001F600"},
+    SplitCase{"SixLongestCharacters",
+        "\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604\U0001F605M",
+        {"\U0001F600", "\U0001F601", "\U0001F602", "\U0001F603", "\U0001F604", "\U0001F605"},
+        {kNone, kNone, kNone, kNone, kNone, kNone}, true, "M"},
+    // Not UTF-8: no character takes more bytes than the longest UTF-8 one.
+    SplitCase{"StrayContinuationBytes", "M" + std::string(300, '\x80') + "F",
+        {"M\x80\x80\x80", "\x80\x80\x80\x80", "\x80\x80\x80\x80", "\x80\x80\x80\x80",
+         "\x80\x80\x80\x80", "\x80\x80\x80\x80"},
+        {kMale, kNone, kNone, kNone, kNone, kNone}, true, std::string(277, '\x80') + "F"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
