@@ -535,7 +535,11 @@ FieldReader& FieldReader::operator=(FieldReader&&) noexcept = default;
 
 bool FieldReader::AtEndOfText() {
     mState->SkipByteOrderMarkOnce();
-    return !mState->mFieldPromised && !mState->SkipBlankLines();
+    if (mState->mFieldPromised) {
+        mState->SkipBlanks();
+        return false;
+    }
+    return !mState->SkipBlankLines();
 }
 
 void FieldReader::ReadAnyNumber(std::int16_t& value) {

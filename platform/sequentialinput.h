@@ -76,8 +76,10 @@ public:
     FieldReader(FieldReader&&) noexcept;
     FieldReader& operator=(FieldReader&&) noexcept;
 
-    // True when no further field stands before the end of the text.
-    bool AtEnd() { return !mCursor->FieldFollows() && AtEndOfText(); }
+    // True when no further field stands before the end of the text. Otherwise what stands before
+    // the next field (blanks, and empty lines unless a comma promised the field) is passed over,
+    // so that Here() is where that field begins.
+    bool AtEnd() { return !mCursor->FieldBegins() && AtEndOfText(); }
     // Both throw InputError and leave the target unchanged when the field cannot be delivered.
     // A malformed field is passed over, so a further read would take the next one.
     void Read(std::int16_t& value) {
@@ -102,7 +104,7 @@ private:
     // ASCII text followed by a comma or a line end that the buffer already holds: those are read
     // here, inline, and all the rest by the general rules.
     struct Cursor {
-        bool FieldFollows() const noexcept;
+        bool FieldBegins() const noexcept;
         bool TryReadPlainNumber(std::int16_t& value) noexcept;
         bool TryReadPlainText(std::string& text);
         bool TryTakeField(std::size_t length) noexcept;
@@ -126,10 +128,9 @@ private:
     Cursor* mCursor; // inside *mState, so it stays put when the reader moves
 };
 
-// A field surely follows: a comma promised it, or a character other than a blank or a line end
-// stands next.
-inline bool FieldReader::Cursor::FieldFollows() const noexcept {
-    return mStarted && (mFieldPromised || (mPos < mEnd && mBytes[mPos] > ' '));
+// A field begins at mPos: a character other than a blank or a line end stands there.
+inline bool FieldReader::Cursor::FieldBegins() const noexcept {
+    return mStarted && mPos < mEnd && mBytes[mPos] > ' ';
 }
 
 // Takes the `length` bytes at mPos as a field, with the comma or line end after them. False,

@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Messages, CheckMessageTest, ::testing::Values(
     MessageCase{"CellListedTwice",       "0,0,------\n0,0,MMMMMM\n",
         {"2:1: warning: tile 0,0 is listed again (first on line 1): both are drawn, one on the "
          "other"}, 2},
+    // The record begins at its column, past the blanks after the comma that promised it.
+    MessageCase{"RecordAfterACommaAndBlanks", "0,0,------,   0,0,MMMMMM\n",
+        {"1:15: warning: tile 0,0 is listed again (first on line 1): both are drawn, one on the "
+         "other"}, 2},
     MessageCase{"OverlapInARow",         "0,0,------\n1,0,------\n",
         {"2:1: warning: tile 1,0 overlaps tile 0,0 (line 1): tiles one column apart in the same "
          "row" + kNotOneGrid}, 2},
