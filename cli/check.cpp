@@ -3,8 +3,6 @@
 #include "cli/pilereading.h"
 #include "cli/tileset.h"
 
-#include <algorithm>
-
 namespace kortiva::pile {
 namespace {
 
@@ -25,12 +23,17 @@ std::string IgnoredRest(const Module1::EdgeCodeList& codes) {
     return Quoted(rest);
 }
 
-void CheckEdgeCodes(const ReadTile& tile, Report& report) {
+// Most tiles: six codes that each draw an edge, and nothing after them.
+bool EdgeCodesClean(const Module1::EdgeCodeList& codes) {
+    static_assert(kSlotCount == 6);
+    const auto& kinds = codes.kinds;
+    return codes.count == kSlotCount && !codes.more && kinds[0] != EdgeKind::None &&
+           kinds[1] != EdgeKind::None && kinds[2] != EdgeKind::None &&
+           kinds[3] != EdgeKind::None && kinds[4] != EdgeKind::None && kinds[5] != EdgeKind::None;
+}
+
+void WarnOfEdgeCodes(const ReadTile& tile, Report& report) {
     const Module1::EdgeCodeList& codes = tile.codes;
-    // Most tiles: six codes that each draw an edge, and nothing after them.
-    if (codes.count == kSlotCount && !codes.more &&
-        std::find(codes.kinds.begin(), codes.kinds.end(), EdgeKind::None) == codes.kinds.end())
-        return;
     // Each of these warnings is told where the edge codes begin, about the whole tile.
     const auto warn = [&](int slot, const auto&... message) {
         report.Add(Severity::Warning, [&](Diagnostic& diagnostic) {
@@ -69,7 +72,8 @@ bool CheckFile(const std::string& file, const CheckOptions& options, std::ostrea
         file, AfterFailure::GoOn,
         [&](const ReadTile& tile) {
             ++figures.tiles;
-            CheckEdgeCodes(tile, report);
+            if (!EdgeCodesClean(tile.codes)) [[unlikely]]
+                WarnOfEdgeCodes(tile, report);
             tiles.Add(tile.column, tile.row, tile.codes.kinds, tile.start);
         },
         [&](const Diagnostic& failure) { report.Add(failure); });
