@@ -19,7 +19,6 @@ constexpr std::uint32_t kLastKey = 0xFFFF'FFFFu;
 constexpr std::uint64_t kNoKey = std::uint64_t{1} << 32;
 // From a cell's key to that of the cell below left of it, (c-1, r+1).
 constexpr std::uint32_t kLowerLeftApart = 0xFFFF;
-constexpr std::uint64_t kColumnMask = (std::uint64_t{1} << CellEntry::kColumnBits) - 1;
 // Bit 4 * one + other is set for kinds that fit: male and female, female and male, plain and
 // plain.
 constexpr unsigned kFittingKinds = 1u << (4 * 1 + 2) | 1u << (4 * 2 + 1) | 1u << (4 * 3 + 3);
@@ -48,7 +47,7 @@ bool Fit(const CellEntry& one, int oneSlot, const CellEntry& other, int otherSlo
 
 platform::Position WhereOf(const CellEntry& cell) {
     return {static_cast<std::int64_t>(cell.where >> CellEntry::kColumnBits),
-            static_cast<std::int64_t>(cell.where & kColumnMask)};
+            static_cast<std::int64_t>(cell.where & CellEntry::kColumnMask)};
 }
 
 TileRef RefOf(const CellEntry& cell, int slot = -1) {

@@ -19,6 +19,7 @@ namespace kortiva::pile {
 struct CellEntry {
     static constexpr int kKindBits = 2;
     static constexpr int kColumnBits = 24;
+    static constexpr std::uint64_t kColumnMask = (std::uint64_t{1} << kColumnBits) - 1;
 
     std::uint32_t key;   // the row, then the column, so that keys sort row by row
     std::uint16_t kinds; // two bits a slot, an EdgeKind each
@@ -110,10 +111,9 @@ inline void TileSet::Add(std::int16_t column, std::int16_t row,
     std::memcpy(&bytes, kinds.data(), Module1::kSlotCount);
     const std::uint64_t nibbles = (bytes | bytes >> 6) & 0x0000'000F'000F'000Fu;
     const auto packedKinds = static_cast<std::uint16_t>((nibbles * 0x0100'1001u) >> 24 & 0xFFFu);
-    constexpr std::uint64_t kColumnMask = (std::uint64_t{1} << CellEntry::kColumnBits) - 1;
     const std::uint64_t packedWhere =
         static_cast<std::uint64_t>(where.line) << CellEntry::kColumnBits |
-        std::min(static_cast<std::uint64_t>(where.column), kColumnMask);
+        std::min(static_cast<std::uint64_t>(where.column), CellEntry::kColumnMask);
     *mNext = {key, packedKinds, packedWhere};
     std::uint32_t* const counts = mDigitCounts.data();
     ++counts[key & kDigitMask];

@@ -92,10 +92,8 @@ QImage WhiteImage(int width, int height) {
 } // namespace
 
 PersistentImage::PersistentImage(int width, int height)
-    : mWidth(std::max(width, 0)), mHeight(std::max(height, 0)),
-      mImage(WhiteImage(mWidth, mHeight)) {
-    mPixelsPerLine = mWidth;
-}
+    : mWidth(std::max(width, 0)), mHeight(std::max(height, 0)), mPixelsPerLine(mWidth),
+      mImage(WhiteImage(mWidth, mHeight)) {}
 
 void PersistentImage::SetPicture(const QImage& picture) {
     mPicture = picture;

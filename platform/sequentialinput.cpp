@@ -210,8 +210,6 @@ struct FieldReader::State : Cursor {
         mBytes = mBuffer.get();
     }
 
-    Position Here() const { return {mLine, mColumn}; }
-
     [[noreturn]] void Fail(InputFailure failure, const char* message, Position where,
                            std::string found = {}) const {
         throw InputError(failure, message, where, std::move(found));

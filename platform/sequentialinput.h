@@ -94,7 +94,7 @@ public:
     // Where the field last read, or last failed, begins (its opening quote when quoted).
     Position FieldStart() const noexcept { return mCursor->mFieldStart; }
     // Where reading stands now.
-    Position Here() const noexcept { return {mCursor->mLine, mCursor->mColumn}; }
+    Position Here() const noexcept { return mCursor->Here(); }
     // Passes over what is left of the current line and its line end, quotes or not, so that
     // reading goes on at the start of the next line.
     void SkipToNextLine();
@@ -104,6 +104,7 @@ private:
     // ASCII text followed by a comma or a line end that the buffer already holds: those are read
     // here, inline, and all the rest by the general rules.
     struct Cursor {
+        Position Here() const noexcept { return {mLine, mColumn}; }
         bool FieldBegins() const noexcept;
         bool TryReadPlainNumber(std::int16_t& value) noexcept;
         bool TryReadPlainText(std::string& text);
@@ -143,7 +144,7 @@ inline bool FieldReader::Cursor::TryTakeField(std::size_t length) noexcept {
             return false;
         after += mBytes[after + 1] == '\n';
     }
-    mFieldStart = {mLine, mColumn};
+    mFieldStart = Here();
     mFieldPromised = end == ',';
     mPos = after + 1;
     if (mFieldPromised) {
