@@ -1,7 +1,17 @@
 #include "cli/check.h"
 
+#include "cli/heldoutput.h"
 #include "cli/pilereading.h"
 #include "cli/tileset.h"
+
+#include <QFile>
+
+#include <exception>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace kortiva::pile {
 namespace {
@@ -64,27 +74,187 @@ void WarnOfEdgeCodes(const ReadTile& tile, Report& report) {
     }
 }
 
+// Thrown on the second half's thread once its work will not be used.
+struct Abandoned {};
+
+// What the check gathers from the records of a file, or of one half of it.
+class RecordCheck {
+public:
+    RecordCheck(std::ostream& out, const CheckOptions& options, const std::string& file)
+        : RecordCheck(out, options, file, nullptr, nullptr) {}
+    // For the part of a file after another, with its output held in `held`.
+    RecordCheck(HeldOutput& held, std::ostream& heldStream, const CheckOptions& options,
+                const std::string& file, EarlierCells& earlier)
+        : RecordCheck(heldStream, options, file, &held, &earlier) {}
+
+    Report& Reported() noexcept { return mReport; }
+    TileSet& Tiles() noexcept { return mTiles; }
+    PileReading& Reading() noexcept { return mReading; }
+    std::int64_t TileCount() const noexcept { return mTileCount; }
+
+private:
+    RecordCheck(std::ostream& out, const CheckOptions& options, const std::string& file,
+                const HeldOutput* held, EarlierCells* earlier)
+        : mReport(out, options.format, options.quiet, file),
+          mTiles(mReport, earlier), mHeld(held),
+          mReading(
+              AfterFailure::GoOn, [this](const ReadTile& tile) { Take(tile); },
+              [this](const Diagnostic& failure) { mReport.Add(failure); }) {}
+
+    void Take(const ReadTile& tile) {
+        if (mHeld != nullptr && mHeld->Abandoned()) [[unlikely]]
+            throw Abandoned();
+        ++mTileCount;
+        if (!EdgeCodesClean(tile.codes)) [[unlikely]]
+            WarnOfEdgeCodes(tile, mReport);
+        mTiles.Add(tile.column, tile.row, tile.codes.kinds, tile.start);
+    }
+
+    Report mReport;
+    TileSet mTiles;
+    const HeldOutput* mHeld;
+    std::int64_t mTileCount = 0;
+    PileReading mReading;
+};
+
+// The second half of a file, from the start of a line, checked on a thread of its own with its
+// output held back.
+class SecondHalf {
+public:
+    SecondHalf(const std::string& file, const CheckOptions& options, std::int64_t lineStart)
+        : mHeld(options.heldOutputLimit), mHeldStream(&mHeld),
+          mCheck(mHeld, mHeldStream, options, file, mEarlier),
+          mStartLine(mStartLinePromise.get_future()),
+          mThread([this, file, lineStart] { Run(file, lineStart); }) {}
+    ~SecondHalf() { Abandon(); }
+    SecondHalf(const SecondHalf&) = delete;
+    SecondHalf& operator=(const SecondHalf&) = delete;
+
+    // The line at which the half begins, as its reader counted it; none when it could not be
+    // taken up.
+    std::optional<std::int64_t> StartLine() {
+        const std::int64_t line = mStartLine.get();
+        return line > 0 ? std::optional(line) : std::nullopt;
+    }
+    // Hands it the cells of the first half, lets its output through to `out` and waits for the
+    // rest of the half.
+    RecordCheck& Finish(const TileSet& firstHalf, std::ostream& out) {
+        mEarlier.Publish(firstHalf);
+        mHeld.Release(out);
+        mThread.join();
+        if (mFailure)
+            std::rethrow_exception(mFailure);
+        return mCheck;
+    }
+    void Abandon() {
+        if (!mThread.joinable())
+            return;
+        mHeld.Abandon();
+        mEarlier.Abandon();
+        mThread.join();
+    }
+
+private:
+    void Run(const std::string& file, std::int64_t lineStart) {
+        bool started = false;
+        try {
+            platform::FieldReader reader =
+                platform::OpenForInputFrom(QFile::decodeName(file.c_str()), lineStart);
+            mStartLinePromise.set_value(reader.Here().line);
+            started = true;
+            mCheck.Reading().Read(reader);
+            mCheck.Tiles().Flush();
+        } catch (const Abandoned&) {
+        } catch (...) {
+            if (started)
+                mFailure = std::current_exception();
+            else
+                mStartLinePromise.set_value(0);
+        }
+    }
+
+    HeldOutput mHeld;
+    std::ostream mHeldStream;
+    EarlierCells mEarlier;
+    RecordCheck mCheck;
+    std::promise<std::int64_t> mStartLinePromise;
+    std::future<std::int64_t> mStartLine;
+    std::exception_ptr mFailure;
+    std::thread mThread; // last, so that it starts once all else is in place
+};
+
+// Where the second half of a file long enough to be read in halves begins: the first line from
+// its middle on.
+std::optional<std::int64_t> SecondHalfStart(const std::string& file, const CheckOptions& options) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || static_cast<std::int64_t>(size) < options.halvesFrom)
+        return std::nullopt;
+    try {
+        return platform::LineStartFrom(QFile::decodeName(file.c_str()),
+                                       static_cast<std::int64_t>(size / 2));
+    } catch (const platform::InputError&) {
+        return std::nullopt; // told when the whole file is opened
+    }
+}
+
+// Reads the file into `first`, the second half on another thread where the file is long enough
+// and its first half ends at the start of a line. Returns that half, whose tiles `first` has
+// taken in, or none.
+std::optional<Figures> ReadFile(const std::string& file, const CheckOptions& options,
+                                std::ostream& out, RecordCheck& first) {
+    std::optional<PileFile> pile;
+    try {
+        pile.emplace(file);
+    } catch (const platform::InputError& error) {
+        first.Reading().CannotOpen(error);
+        return std::nullopt;
+    }
+    platform::FieldReader& reader = pile->Reader();
+    const std::optional<std::int64_t> half = SecondHalfStart(file, options);
+    if (!half) {
+        first.Reading().Read(reader);
+        return std::nullopt;
+    }
+    SecondHalf second(file, options, *half);
+    const ReadEnd end = first.Reading().Read(reader, *half);
+    if (end == ReadEnd::AtOffset && second.StartLine() == reader.Here().line) {
+        first.Tiles().Flush();
+        RecordCheck& rest = second.Finish(first.Tiles(), out);
+        first.Reported().AddCounts(rest.Reported());
+        first.Tiles().Absorb(rest.Tiles());
+        const ReadOutcome& outcome = rest.Reading().Outcome();
+        return Figures{.tiles = rest.TileCount(),
+                       .importFails = outcome.importFails,
+                       .importStops = outcome.importStops};
+    }
+    // The halves do not meet at the start of a line: the first goes on alone.
+    second.Abandon();
+    if (end != ReadEnd::TextEnd)
+        first.Reading().Read(reader);
+    return std::nullopt;
+}
+
 bool CheckFile(const std::string& file, const CheckOptions& options, std::ostream& out) {
-    Report report(out, options.format, options.quiet, file);
-    TileSet tiles(report);
-    Figures figures;
-    const ReadOutcome outcome = ReadPile(
-        file, AfterFailure::GoOn,
-        [&](const ReadTile& tile) {
-            ++figures.tiles;
-            if (!EdgeCodesClean(tile.codes)) [[unlikely]]
-                WarnOfEdgeCodes(tile, report);
-            tiles.Add(tile.column, tile.row, tile.codes.kinds, tile.start);
-        },
-        [&](const Diagnostic& failure) { report.Add(failure); });
-    const FitCounts counts = tiles.Finish();
-    figures.fitting = counts.fitting;
-    figures.mismatched = counts.mismatched;
-    figures.open = counts.open;
-    figures.importFails = outcome.importFails;
-    figures.importStops = outcome.importStops;
-    report.Summarize(figures);
-    return report.Errors() == 0;
+    RecordCheck first(out, options, file);
+    const std::optional<Figures> second = ReadFile(file, options, out, first);
+    const FitCounts counts = first.Tiles().Finish();
+    const ReadOutcome& outcome = first.Reading().Outcome();
+    Figures figures{.tiles = first.TileCount(),
+                    .fitting = counts.fitting,
+                    .mismatched = counts.mismatched,
+                    .open = counts.open,
+                    .importFails = outcome.importFails,
+                    .importStops = outcome.importStops};
+    if (second) {
+        figures.tiles += second->tiles;
+        if (!figures.importFails) {
+            figures.importFails = second->importFails;
+            figures.importStops = second->importStops;
+        }
+    }
+    first.Reported().Summarize(figures);
+    return first.Reported().Errors() == 0;
 }
 
 } // namespace

@@ -117,19 +117,6 @@ private:
     std::pair<std::int16_t, std::int16_t> mRows;
 };
 
-// Closes the pile file however reading ends.
-class OpenPile {
-public:
-    explicit OpenPile(const std::string& path) {
-        platform::OpenForInput(QFile::decodeName(path.c_str()), Module1::kPileFileNumber);
-    }
-    ~OpenPile() { platform::CloseFile(Module1::kPileFileNumber); }
-    OpenPile(const OpenPile&) = delete;
-    OpenPile& operator=(const OpenPile&) = delete;
-
-    platform::FieldReader& Reader() { return platform::InputFile(Module1::kPileFileNumber); }
-};
-
 } // namespace
 
 void UseDesktopOrigin() noexcept {
@@ -137,54 +124,81 @@ void UseDesktopOrigin() noexcept {
     Module1::OriginY = 50;
 }
 
-ReadOutcome ReadPile(const std::string& path, AfterFailure after,
-                     const std::function<void(const ReadTile&)>& tile,
-                     const std::function<void(const Diagnostic&)>& failure) {
-    ReadOutcome outcome;
-    std::optional<OpenPile> file;
-    try {
-        file.emplace(path);
-    } catch (const platform::InputError& error) {
-        failure({Severity::Error, std::nullopt, error.what(), {}, {}});
-        outcome.importFails = true;
-        return outcome;
+PileReading::PileReading(AfterFailure after, TileHandler tile, FailureHandler failure)
+    : mAfter(after), mTile(std::move(tile)), mFailure(std::move(failure)) {}
+
+void PileReading::Fail(const platform::Position& where, std::string message) {
+    if (!mOutcome.importFails) {
+        mOutcome.importFails = true;
+        mOutcome.importStops = where;
     }
-    platform::FieldReader& reader = file->Reader();
-    const auto fail = [&](const platform::Position& where, std::string message) {
-        if (!outcome.importFails) {
-            outcome.importFails = true;
-            outcome.importStops = where;
-        }
-        failure({Severity::Error, where, std::move(message), {}, {}});
-    };
+    mFailure({Severity::Error, where, std::move(message), {}, {}});
+}
+
+void PileReading::CannotOpen(const platform::InputError& error) {
+    mFailure({Severity::Error, std::nullopt, error.what(), {}, {}});
+    mOutcome.importFails = true;
+}
+
+ReadEnd PileReading::Read(platform::FieldReader& reader, std::int64_t stopAt) {
+    // The limits are asked of the record rule, which reads on this thread's record variables.
     CentreLimits limits;
-    bool skipRestOfLine = false;
     for (;;) {
         RecordField field = RecordField::Column;
         try {
             // The fields of a failed record may have ended with the line; otherwise the rest of
             // its line goes.
-            if (std::exchange(skipRestOfLine, false) && reader.Here().column != 1)
+            if (std::exchange(mSkipRestOfLine, false) && reader.Here().column != 1)
                 reader.SkipToNextLine();
-            if (reader.AtEnd())
-                break;
+            // The offset may be met before the blank lines that AtEnd passes over, or after.
+            if (reader.Offset() < stopAt && reader.AtEnd())
+                return ReadEnd::TextEnd;
+            if (reader.Offset() >= stopAt) [[unlikely]]
+                return reader.Offset() == stopAt && reader.AtLineStart() ? ReadEnd::AtOffset
+                                                                         : ReadEnd::PastOffset;
             const platform::Position start = reader.Here();
             const Module1::CellCentre centre = Module1::ReadRecord(reader, &field);
-            tile({Module1::TileCol, Module1::TileRow, centre,
-                  Module1::SplitEdgeCodes(Module1::EdgeCodes), start, reader.FieldStart()});
+            mTile({Module1::TileCol, Module1::TileRow, centre,
+                   Module1::SplitEdgeCodes(Module1::EdgeCodes), start, reader.FieldStart()});
         } catch (const platform::InputError& error) {
-            fail(error.Where(), Describe(error, field));
-            if (after == AfterFailure::Stop || StopsReading(error.Failure()))
-                break;
-            skipRestOfLine = true;
+            Fail(error.Where(), Describe(error, field));
+            if (mAfter == AfterFailure::Stop || StopsReading(error.Failure()))
+                return ReadEnd::TextEnd;
+            mSkipRestOfLine = true;
         } catch (const Module1::CentreOverflow& overflow) {
-            fail(overflow.Where(), limits.Describe(overflow));
-            if (after == AfterFailure::Stop)
-                break;
-            skipRestOfLine = true;
+            Fail(overflow.Where(), limits.Describe(overflow));
+            if (mAfter == AfterFailure::Stop)
+                return ReadEnd::TextEnd;
+            mSkipRestOfLine = true;
         }
     }
-    return outcome;
+}
+
+PileFile::PileFile(const std::string& path) {
+    platform::OpenForInput(QFile::decodeName(path.c_str()), Module1::kPileFileNumber);
+}
+
+PileFile::~PileFile() {
+    platform::CloseFile(Module1::kPileFileNumber);
+}
+
+platform::FieldReader& PileFile::Reader() {
+    return platform::InputFile(Module1::kPileFileNumber);
+}
+
+ReadOutcome ReadPile(const std::string& path, AfterFailure after,
+                     const PileReading::TileHandler& tile,
+                     const PileReading::FailureHandler& failure) {
+    PileReading reading(after, tile, failure);
+    std::optional<PileFile> file;
+    try {
+        file.emplace(path);
+    } catch (const platform::InputError& error) {
+        reading.CannotOpen(error);
+        return reading.Outcome();
+    }
+    reading.Read(file->Reader());
+    return reading.Outcome();
 }
 
 } // namespace kortiva::pile

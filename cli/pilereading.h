@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace kortiva::pile {
@@ -32,12 +34,57 @@ struct ReadOutcome {
     std::optional<platform::Position> importStops; // none when the file cannot be opened
 };
 
-// Reads a pile file as the import does: the same reader, the same record rule, the origin in
-// Module1. Each record read whole goes to `tile`; a failure at which the import would stop goes
-// to `failure`, told in words. After a failure reading stops, or goes on from the next line (a
+// Why PileReading::Read returned.
+enum class ReadEnd {
+    TextEnd,    // the text ended, or a failure stopped reading
+    AtOffset,   // a record begins at the offset asked, at the start of a line
+    PastOffset, // a record begins at or past it, but not there at the start of a line
+};
+
+// Reads a pile as the import does: the same reader, the same record rule, the origin in Module1.
+// Each record read whole goes to `tile`; a failure at which the import would stop goes to
+// `failure`, told in words. After a failure reading stops, or goes on from the next line (a
 // failure of the file itself always stops it).
+class PileReading {
+public:
+    using TileHandler = std::function<void(const ReadTile&)>;
+    using FailureHandler = std::function<void(const Diagnostic&)>;
+    static constexpr std::int64_t kNoStop = std::numeric_limits<std::int64_t>::max();
+
+    PileReading(AfterFailure after, TileHandler tile, FailureHandler failure);
+
+    // Reads records from `reader` to the end of its text, or stops before the first record that
+    // begins at byte `stopAt` or past it. Reading again goes on from there.
+    ReadEnd Read(platform::FieldReader& reader, std::int64_t stopAt = kNoStop);
+    // Tells a file that cannot be opened as the failure at which the import stops.
+    void CannotOpen(const platform::InputError& error);
+
+    const ReadOutcome& Outcome() const noexcept { return mOutcome; }
+
+private:
+    void Fail(const platform::Position& where, std::string message);
+
+    AfterFailure mAfter;
+    TileHandler mTile;
+    FailureHandler mFailure;
+    ReadOutcome mOutcome;
+    bool mSkipRestOfLine = false;
+};
+
+// A pile file open as the import opens it, under its file number, until this is destroyed.
+class PileFile {
+public:
+    explicit PileFile(const std::string& path);
+    ~PileFile();
+    PileFile(const PileFile&) = delete;
+    PileFile& operator=(const PileFile&) = delete;
+
+    platform::FieldReader& Reader();
+};
+
+// Opens the pile file and reads all of it with a PileReading.
 ReadOutcome ReadPile(const std::string& path, AfterFailure after,
-                     const std::function<void(const ReadTile&)>& tile,
-                     const std::function<void(const Diagnostic&)>& failure);
+                     const PileReading::TileHandler& tile,
+                     const PileReading::FailureHandler& failure);
 
 } // namespace kortiva::pile

@@ -112,6 +112,11 @@ void Report::Add(const Diagnostic& diagnostic) {
         Write(diagnostic);
 }
 
+void Report::AddCounts(const Report& other) noexcept {
+    mErrors += other.mErrors;
+    mWarnings += other.mWarnings;
+}
+
 void Report::Count(Severity severity) noexcept {
     ++(severity == Severity::Error ? mErrors : mWarnings);
 }

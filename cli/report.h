@@ -69,6 +69,11 @@ public:
     // The final line: the figures, how many errors and warnings, and whether the import stops.
     void Summarize(const Figures& figures);
 
+    // Whether diagnostics are written, or only counted.
+    bool Shows() const noexcept { return !mQuiet; }
+    // Counts what `other` reported, as if it had been reported here.
+    void AddCounts(const Report& other) noexcept;
+
     std::int64_t Errors() const noexcept { return mErrors; }
     std::int64_t Warnings() const noexcept { return mWarnings; }
 

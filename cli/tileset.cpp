@@ -14,6 +14,7 @@ namespace {
 using Module1::EdgeKind;
 
 constexpr std::size_t kFirstBatch = 64 * 1024;
+constexpr std::size_t kDuplicateGroup = 64 * 1024;
 constexpr int kKindMask = 3;
 constexpr std::uint32_t kLastKey = 0xFFFF'FFFFu;
 constexpr std::uint64_t kNoKey = std::uint64_t{1} << 32;
@@ -112,8 +113,9 @@ CellEntry* TileSet::SortByKey(CellEntry* tiles, CellEntry* spare, std::size_t co
     return tiles;
 }
 
-TileSet::TileSet(Report& report)
-    : mReport(report), mDigitCounts(kDigitCount * (std::size_t{kDigitMask} + 1), 0) {
+TileSet::TileSet(Report& report, EarlierCells* earlier)
+    : mReport(report), mDigitCounts(kDigitCount * (std::size_t{kDigitMask} + 1), 0),
+      mEarlier(earlier) {
     StartBatch();
 }
 
@@ -139,42 +141,116 @@ void TileSet::Merge() {
     // overwrites only tiles already merged.
     CellEntry* const spare = mBatchEnd;
     const CellEntry* const sorted = SortByKey(batch, spare, count, mDigitCounts);
-    // The first of each key was listed first: the sort kept the order of listing.
-    CellEntry* kept = spare;
-    std::uint64_t previousKey = kNoKey;
-    for (const CellEntry* tile = sorted; tile != sorted + count; ++tile) {
-        if (tile->key == previousKey) [[unlikely]] {
-            Duplicate(kept[-1], *tile);
-            continue;
-        }
-        previousKey = tile->key;
-        *kept++ = *tile;
-    }
-    // The cells already kept were listed before any of the batch.
-    const CellEntry* cell = mCells.data();
-    const CellEntry* const cellsEnd = cell + mCells.size();
-    const CellEntry* added = spare;
-    CellEntry* merged = batch;
-    while (cell != cellsEnd && added != kept) {
-        // Neither side runs out within as many steps as the shorter one has left.
-        for (auto steps = std::min(cellsEnd - cell, kept - added); steps > 0; --steps) {
-            if (cell->key == added->key) [[unlikely]] {
-                Duplicate(*cell, *added++);
-                continue;
-            }
-            const bool addedFirst = added->key < cell->key;
-            *merged++ = addedFirst ? *added : *cell;
-            added = addedFirst ? added + 1 : added;
-            cell = addedFirst ? cell : cell + 1;
-        }
-    }
-    merged = std::copy(cell, cellsEnd, merged);
-    merged = std::copy(added, static_cast<const CellEntry*>(kept), merged);
+    if (sorted != spare)
+        std::copy(sorted, sorted + count, spare);
+    const CellEntry* const merged =
+        MergeCells(mCells.data(), mCells.data() + mCells.size(), spare, spare + count, batch);
     mRoom.resize(static_cast<std::size_t>(merged - batch));
     mCells.swap(mRoom);
 }
 
+CellEntry* TileSet::MergeCells(const CellEntry* cell, const CellEntry* const cellsEnd,
+                               const CellEntry* added, const CellEntry* const addedEnd,
+                               CellEntry* merged) {
+    // Of a cell's listings the first goes out, and each after it is a repeat: the cells come
+    // before the added tiles of their key, and the added tiles of a key keep their order.
+    std::uint64_t lastKey = kNoKey;
+    const auto put = [&](const CellEntry& entry) {
+        if (entry.key == lastKey) [[unlikely]] {
+            Duplicate(merged[-1], entry);
+            return;
+        }
+        lastKey = entry.key;
+        *merged++ = entry;
+    };
+    while (cell != cellsEnd && added != addedEnd) {
+        // Neither side runs out within as many steps as the shorter one has left.
+        for (auto steps = std::min(cellsEnd - cell, addedEnd - added); steps > 0; --steps) {
+            const bool addedFirst = added->key < cell->key;
+            put(addedFirst ? *added : *cell);
+            added = addedFirst ? added + 1 : added;
+            cell = addedFirst ? cell : cell + 1;
+        }
+    }
+    // Cells left over come after every added tile, and are distinct.
+    merged = std::copy(cell, cellsEnd, merged);
+    for (; added != addedEnd; ++added)
+        put(*added);
+    return merged;
+}
+
+void TileSet::Flush() {
+    if (mNext != mRoom.data()) {
+        Merge();
+        StartBatch();
+    }
+    TellHeldDuplicates();
+}
+
+void TileSet::Absorb(TileSet& later) {
+    Flush();
+    later.Flush();
+    // With room for the end mark that Finish puts after the cells.
+    CellBuffer cells;
+    cells.reserve(mCells.size() + later.mCells.size() + 1);
+    cells.resize(mCells.size() + later.mCells.size());
+    const CellEntry* const end =
+        MergeCells(mCells.data(), mCells.data() + mCells.size(), later.mCells.data(),
+                   later.mCells.data() + later.mCells.size(), cells.data());
+    cells.resize(static_cast<std::size_t>(end - cells.data()));
+    mCells.swap(cells);
+    later.mCells = CellBuffer();
+}
+
+void EarlierCells::Publish(const TileSet& cells) {
+    const std::lock_guard lock(mMutex);
+    mCells = &cells;
+    mChanged.notify_all();
+}
+
+void EarlierCells::Abandon() {
+    const std::lock_guard lock(mMutex);
+    mAbandoned = true;
+    mChanged.notify_all();
+}
+
+const TileSet* EarlierCells::Wait() {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [&] { return mCells != nullptr || mAbandoned; });
+    return mAbandoned ? nullptr : mCells;
+}
+
 void TileSet::Duplicate(const CellEntry& first, const CellEntry& again) {
+    // Unshown, a repeat is only counted, whichever listing came first.
+    if (mEarlier == nullptr || !mReport.Shows()) {
+        TellDuplicate(first, again);
+        return;
+    }
+    mHeldDuplicates.emplace_back(first, again);
+    if (mHeldDuplicates.size() == kDuplicateGroup)
+        TellHeldDuplicates();
+}
+
+void TileSet::TellHeldDuplicates() {
+    if (mHeldDuplicates.empty())
+        return;
+    if (const TileSet* const earlier = mEarlier->Wait()) {
+        for (const auto& [first, again] : mHeldDuplicates) {
+            const CellEntry* const there = earlier->Find(again.key);
+            TellDuplicate(there != nullptr ? *there : first, again);
+        }
+    }
+    mHeldDuplicates.clear();
+}
+
+const CellEntry* TileSet::Find(std::uint32_t key) const {
+    const auto cell = std::lower_bound(
+        mCells.begin(), mCells.end(), key,
+        [](const CellEntry& entry, std::uint32_t sought) { return entry.key < sought; });
+    return cell != mCells.end() && cell->key == key ? &*cell : nullptr;
+}
+
+void TileSet::TellDuplicate(const CellEntry& first, const CellEntry& again) {
     mReport.Add(Severity::Warning, [&](Diagnostic& diagnostic) {
         diagnostic.where = WhereOf(again);
         AppendTile(diagnostic.message, again);
@@ -231,7 +307,8 @@ void TileSet::Overlap(const CellEntry& one, const CellEntry& other, bool sameRow
 }
 
 FitCounts TileSet::Finish() {
-    Merge();
+    if (mNext != mRoom.data())
+        Merge();
     const std::size_t count = mCells.size();
     std::int64_t fitting = 0;
     std::int64_t mismatched = 0;

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace kortiva::pile {
@@ -52,6 +55,26 @@ struct FitCounts {
     std::int64_t open = 0;
 };
 
+class TileSet;
+
+// Hands the cells of the first part of a file to the set of the part after it, once they are
+// all in, so that a tile listed in both parts is told against its first listing.
+class EarlierCells {
+public:
+    // `cells` no longer changes until the later set is done with it.
+    void Publish(const TileSet& cells);
+    // The later set's work will not be used.
+    void Abandon();
+    // Waits until the cells are published (returns them) or abandoned (returns none).
+    const TileSet* Wait();
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    const TileSet* mCells = nullptr;
+    bool mAbandoned = false;
+};
+
 // The tiles of one file, kept as one entry for each distinct cell however often the file lists
 // it, so that memory follows the number of cells and never the length of the file. Tiles are
 // gathered unsorted and sorted a batch at a time into the cells, reporting a cell listed again
@@ -59,11 +82,21 @@ struct FitCounts {
 // only a few times.
 class TileSet {
 public:
-    explicit TileSet(Report& report);
+    // With `earlier`, a set for the part of a file after the part of that one. It tells each tile
+    // listed again against its first listing, which may be in the earlier part: it holds the
+    // repeats it finds and tells them a group at a time, waiting for the earlier cells if need
+    // be, so that they come out at the same places on any machine.
+    explicit TileSet(Report& report, EarlierCells* earlier = nullptr);
 
     void Add(std::int16_t column, std::int16_t row,
              const std::array<Module1::EdgeKind, Module1::kSlotCount>& kinds,
              const platform::Position& where);
+
+    // Sorts the tiles gathered since the last batch into the cells now, and tells the repeats.
+    void Flush();
+    // Takes in the cells of `later`, all of whose tiles were listed after those of this set, and
+    // reports each of them listed here already. Leaves `later` empty.
+    void Absorb(TileSet& later);
 
     // Walks each row beside the next one and reports, at the tile listed later, two cells that
     // overlap and each shared edge that does not fit. Afterwards the set is empty.
@@ -80,7 +113,15 @@ private:
                                 DigitCounts& counts);
     void StartBatch();
     void Merge();
+    // Merges `added`, sorted with the tiles of a cell in the order listed, into `cells`, listed
+    // before any of them, reporting each tile whose cell was listed before it. Returns the end of
+    // what it wrote to `merged`, which may run up to the tile being read, not past it.
+    CellEntry* MergeCells(const CellEntry* cell, const CellEntry* cellsEnd,
+                          const CellEntry* added, const CellEntry* addedEnd, CellEntry* merged);
     void Duplicate(const CellEntry& first, const CellEntry& again);
+    void TellDuplicate(const CellEntry& first, const CellEntry& again);
+    void TellHeldDuplicates();
+    const CellEntry* Find(std::uint32_t key) const;
     void Mismatch(const CellEntry& upper, int upperSlot, const CellEntry& lower, int lowerSlot);
     void Overlap(const CellEntry& one, const CellEntry& other, bool sameRow);
 
@@ -94,6 +135,9 @@ private:
     // How many tiles of the batch have each column, then each row, counted as they come so that
     // the sort need not read the batch for them.
     DigitCounts mDigitCounts;
+    EarlierCells* mEarlier = nullptr;
+    // Repeats found and not yet told: each tile listed again, after the first listing found here.
+    std::vector<std::pair<CellEntry, CellEntry>> mHeldDuplicates;
 };
 
 inline void TileSet::Add(std::int16_t column, std::int16_t row,

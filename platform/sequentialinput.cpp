@@ -140,6 +140,15 @@ public:
     DescriptorBuffer(const DescriptorBuffer&) = delete;
     DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
 
+    off_t SizeAtOpen() const noexcept { return mSizeAtOpen; }
+    // Reading goes on from byte `offset`, as if the bytes before it had been read.
+    void SkipTo(off_t offset) {
+        if (::lseek(mDescriptor, offset, SEEK_SET) != offset)
+            throw InputError(InputFailure::ReadError,
+                             "read error: " + std::generic_category().message(errno));
+        mBytesRead = offset;
+    }
+
 protected:
     int_type underflow() override {
         if (ReadSome(&mPeeked, 1) == 0)
@@ -222,6 +231,7 @@ struct FieldReader::State : Cursor {
         if (mSourceDone)
             return false;
         std::memmove(mBytes, mBytes + mPos, mEnd - mPos);
+        mBufferOffset += static_cast<std::int64_t>(mPos);
         mEnd -= mPos;
         mPos = 0;
         while (mEnd < count) {
@@ -527,6 +537,14 @@ struct FieldReader::State : Cursor {
 FieldReader::FieldReader(std::unique_ptr<std::streambuf> bytes)
     : mState(std::make_unique<State>(std::move(bytes))), mCursor(mState.get()) {}
 
+FieldReader::FieldReader(std::unique_ptr<std::streambuf> bytes, std::int64_t offset,
+                         std::int64_t line)
+    : FieldReader(std::move(bytes)) {
+    mState->mStarted = true;
+    mState->mLine = line;
+    mState->mBufferOffset = offset;
+}
+
 FieldReader::~FieldReader() = default;
 FieldReader::FieldReader(FieldReader&&) noexcept = default;
 FieldReader& FieldReader::operator=(FieldReader&&) noexcept = default;
@@ -555,6 +573,10 @@ void FieldReader::SkipToNextLine() {
     mState->SkipToNextLine();
 }
 
+bool FieldReader::AtLineStart() const noexcept {
+    return mState->mStarted && mState->mColumn == 1 && !mState->mFieldPromised;
+}
+
 namespace {
 
 std::array<std::optional<FieldReader>, kLastFileNumber + 1> gOpenFiles;
@@ -573,13 +595,7 @@ bool IsFileNumber(int fileNumber) {
                                                    std::generic_category().message(error));
 }
 
-} // namespace
-
-void OpenForInput(const QString& path, int fileNumber) {
-    if (!IsFileNumber(fileNumber))
-        ThrowFileNumber(fileNumber, "is out of range");
-    if (gOpenFiles[fileNumber])
-        ThrowFileNumber(fileNumber, "is already open");
+std::unique_ptr<DescriptorBuffer> OpenRegularFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     // A NUL would cut the name short and open some other file.
     if (name.contains('\0'))
@@ -601,7 +617,89 @@ void OpenForInput(const QString& path, int fileNumber) {
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
         ThrowCannotOpen(path, errno);
-    gOpenFiles[fileNumber].emplace(std::move(bytes));
+    return bytes;
+}
+
+// Counts line ends eight bytes at a time: CR LF, LF and CR each end one, so a line end is a LF
+// or a CR, less the CRs that a LF follows.
+class LineEndCount {
+public:
+    void Take(const unsigned char* bytes, std::size_t count) {
+        constexpr std::size_t kWord = sizeof(std::uint64_t);
+        for (std::size_t at = 0; at < count; at += kWord) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + at, std::min(kWord, count - at));
+            const std::uint64_t lineFeeds = Matching(word, '\n');
+            const std::uint64_t returns = Matching(word, '\r');
+            const std::uint64_t pairs = (returns << 8 | mReturnBefore) & lineFeeds;
+            mLineEnds += std::popcount(lineFeeds) + std::popcount(returns) - std::popcount(pairs);
+            mReturnBefore = returns >> 56;
+        }
+        // The word at the end may have been padded past the last byte.
+        mReturnBefore = count != 0 && bytes[count - 1] == '\r' ? 0x80 : 0;
+    }
+
+    std::int64_t LineEnds() const noexcept { return mLineEnds; }
+
+private:
+    // The top bit of each byte equal to `byte`, and of no other.
+    static std::uint64_t Matching(std::uint64_t word, unsigned char byte) {
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+        constexpr std::uint64_t kEach = 0x0101010101010101;
+        const std::uint64_t v = word ^ (byte * kEach);
+        return ~(((v & kLow7) + kLow7) | v) & (kEach << 7);
+    }
+
+    std::int64_t mLineEnds = 0;
+    std::uint64_t mReturnBefore = 0; // 0x80 when the byte before the next word is a CR
+};
+
+} // namespace
+
+void OpenForInput(const QString& path, int fileNumber) {
+    if (!IsFileNumber(fileNumber))
+        ThrowFileNumber(fileNumber, "is out of range");
+    if (gOpenFiles[fileNumber])
+        ThrowFileNumber(fileNumber, "is already open");
+    gOpenFiles[fileNumber].emplace(OpenRegularFile(path));
+}
+
+std::optional<std::int64_t> LineStartFrom(const QString& path, std::int64_t offset) {
+    const std::unique_ptr<DescriptorBuffer> bytes = OpenRegularFile(path);
+    if (offset <= 0 || offset >= bytes->SizeAtOpen())
+        return std::nullopt;
+    bytes->SkipTo(offset - 1);
+    std::array<char, kBufferSize> buffer;
+    for (std::int64_t at = offset - 1;;) {
+        const std::streamsize got = bytes->sgetn(buffer.data(), buffer.size());
+        if (got <= 0)
+            return std::nullopt;
+        const auto* const lineFeed =
+            static_cast<const char*>(std::memchr(buffer.data(), '\n', static_cast<std::size_t>(got)));
+        if (lineFeed != nullptr) {
+            const std::int64_t start = at + (lineFeed - buffer.data()) + 1;
+            if (start >= bytes->SizeAtOpen())
+                return std::nullopt;
+            return start;
+        }
+        at += got;
+    }
+}
+
+FieldReader OpenForInputFrom(const QString& path, std::int64_t lineStart) {
+    std::unique_ptr<DescriptorBuffer> bytes = OpenRegularFile(path);
+    LineEndCount count;
+    std::array<unsigned char, kBufferSize> buffer;
+    for (std::int64_t left = lineStart; left > 0;) {
+        const std::streamsize got = bytes->sgetn(
+            reinterpret_cast<char*>(buffer.data()),
+            static_cast<std::streamsize>(std::min<std::int64_t>(left, kBufferSize)));
+        if (got <= 0)
+            throw InputError(InputFailure::FileChanged, "the file changed while it was read");
+        count.Take(buffer.data(), static_cast<std::size_t>(got));
+        left -= got;
+    }
+    return FieldReader(std::move(bytes), lineStart, count.LineEnds() + 1);
 }
 
 FieldReader& InputFile(int fileNumber) {

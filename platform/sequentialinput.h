@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
@@ -72,6 +73,9 @@ private:
 class FieldReader {
 public:
     explicit FieldReader(std::unique_ptr<std::streambuf> bytes);
+    // Takes a text up where a line of it begins: `bytes` start `offset` bytes into the text, at
+    // the start of line `line`, past any byte order mark.
+    FieldReader(std::unique_ptr<std::streambuf> bytes, std::int64_t offset, std::int64_t line);
     ~FieldReader();
     FieldReader(FieldReader&&) noexcept;
     FieldReader& operator=(FieldReader&&) noexcept;
@@ -95,6 +99,13 @@ public:
     Position FieldStart() const noexcept { return mCursor->mFieldStart; }
     // Where reading stands now.
     Position Here() const noexcept { return mCursor->Here(); }
+    // How many bytes of the text lie before where reading stands.
+    std::int64_t Offset() const noexcept {
+        return mCursor->mBufferOffset + static_cast<std::int64_t>(mCursor->mPos);
+    }
+    // Whether reading stands at the start of a line and no comma has promised a field: where a
+    // reader that takes the text up at Offset() would stand, and would go on just as this one.
+    bool AtLineStart() const noexcept;
     // Passes over what is left of the current line and its line end, quotes or not, so that
     // reading goes on at the start of the next line.
     void SkipToNextLine();
@@ -115,6 +126,7 @@ private:
         std::size_t mEnd = 0;
         std::int64_t mLine = 1;
         std::int64_t mColumn = 1;
+        std::int64_t mBufferOffset = 0; // of the text's byte at mBytes[0]
         Position mFieldStart;
         bool mStarted = false; // a byte order mark at the start has been passed over
         bool mFieldPromised = false;
@@ -234,6 +246,12 @@ inline bool FieldReader::Cursor::TryReadPlainText(std::string& text) {
 // from its size when it was opened, or from what was read of it, changed while it was read: the
 // read that meets its end fails. Closing a number not open does nothing.
 void OpenForInput(const QString& path, int fileNumber);
+// Where a second reader could take a regular file up: the first line that begins at byte `offset`
+// or past it, after a LF. None when no line begins there before the end of the file.
+std::optional<std::int64_t> LineStartFrom(const QString& path, std::int64_t offset);
+// A reader of a regular file from byte `lineStart`, where a line begins (see LineStartFrom), that
+// counts lines as the reader of the whole file does: it reads the lines before to count them.
+FieldReader OpenForInputFrom(const QString& path, std::int64_t lineStart);
 bool AtEndOfFile(int fileNumber);
 void InputField(int fileNumber, std::int16_t& value);
 void InputField(int fileNumber, std::string& text);

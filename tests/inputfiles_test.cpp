@@ -13,8 +13,10 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -307,6 +309,89 @@ TEST_F(InputFilesTest, LargeFileReadsWhole) {
     }
     EXPECT_TRUE(records.back() == (testing::Record{1, 2, longField}))
         << "read " << records.back().codes.size() << " of " << longField.size();
+}
+
+TEST_F(InputFilesTest, LineStartFromFindsTheNextLineAfterALineFeed) {
+    const std::string text = "1,2,MF\r\n3,4,--\r5,6,FF\n7,8,mm";
+    const QString path = Write("pile.txt", text);
+    const std::int64_t second = static_cast<std::int64_t>(text.find('3'));
+    const std::int64_t last = static_cast<std::int64_t>(text.find('7'));
+    const std::int64_t size = static_cast<std::int64_t>(text.size());
+    struct Case {
+        std::int64_t offset;
+        std::optional<std::int64_t> lineStart;
+    };
+    // A lone CR ends a line but is not looked for: the line after it is passed over.
+    const Case cases[] = {{1, second},    {second - 1, second}, {second, second},
+                          {second + 1, last}, {last, last},     {last + 1, std::nullopt},
+                          {0, std::nullopt},  {size, std::nullopt}};
+    for (const Case& row : cases)
+        EXPECT_EQ(LineStartFrom(path, row.offset), row.lineStart) << "from " << row.offset;
+    EXPECT_EQ(LineStartFrom(Write("ends.txt", "1,2,MF\n"), 3), std::nullopt);
+}
+
+// Each record a reader delivers from where it stands, with where it begins.
+std::vector<std::pair<Position, testing::Record>> RestOf(FieldReader& reader) {
+    std::vector<std::pair<Position, testing::Record>> records;
+    while (!reader.AtEnd()) {
+        const Position start = reader.Here();
+        testing::Record record;
+        reader.Read(record.col);
+        reader.Read(record.row);
+        reader.Read(record.codes);
+        records.emplace_back(start, std::move(record));
+    }
+    return records;
+}
+
+TEST_F(InputFilesTest, AFileTakenUpAtALineStartReadsOnAsTheWholeFile) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> metAt; // the lines where a record begins at a line start
+    };
+    // Line ends are counted 64 KiB at a time: one CR LF across that boundary.
+    const std::string longCodes(65531, 'M');
+    const Case cases[] = {
+        // A byte order mark, line ends of each kind, a blank line, a quoted field over a line
+        // end and a last line without one. The whole file's reader passes by the line start
+        // inside the quotes and the blank line.
+        {"LineEnds",
+         "\xEF\xBB\xBF"
+         "1,2,MF\r\n3,4,\"a\r\nb\"\r5,6,--\n\n7,8,\xC3\xA9"
+         "FFFFF\n9,10,x",
+         {"3,4", "7,8", "9,10"}},
+        {"CrLfAcrossCounts", "1,2," + longCodes + "\r\n3,4,--\n5,6,FF", {"3,4", "5,6"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString path = Write("pile.txt", row.text);
+        std::vector<std::int64_t> met;
+        for (std::size_t at = 1; at < row.text.size(); ++at) {
+            if (row.text[at - 1] != '\n')
+                continue;
+            const auto offset = static_cast<std::int64_t>(at);
+            OpenForInput(path, 1);
+            FieldReader& whole = InputFile(1);
+            while (!whole.AtEnd() && whole.Offset() < offset) {
+                testing::Record skipped;
+                whole.Read(skipped.col);
+                whole.Read(skipped.row);
+                whole.Read(skipped.codes);
+            }
+            if (whole.Offset() == offset && whole.AtLineStart()) {
+                met.push_back(offset);
+                FieldReader takenUp = OpenForInputFrom(path, offset);
+                EXPECT_EQ(takenUp.Here(), whole.Here()) << "at " << offset;
+                EXPECT_EQ(RestOf(takenUp), RestOf(whole)) << "at " << offset;
+            }
+            CloseFile(1);
+        }
+        std::vector<std::int64_t> expected;
+        for (const std::string& line : row.metAt)
+            expected.push_back(static_cast<std::int64_t>(row.text.find(line)));
+        EXPECT_EQ(met, expected);
+    }
 }
 
 } // namespace
