@@ -12,6 +12,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace kortiva::pile {
 namespace {
@@ -38,8 +39,8 @@ bool EdgeCodesClean(const Module1::EdgeCodeList& codes) {
     static_assert(kSlotCount == 6);
     const auto& kinds = codes.kinds;
     return codes.count == kSlotCount && !codes.more && kinds[0] != EdgeKind::None &&
-           kinds[1] != EdgeKind::None && kinds[2] != EdgeKind::None &&
-           kinds[3] != EdgeKind::None && kinds[4] != EdgeKind::None && kinds[5] != EdgeKind::None;
+           kinds[1] != EdgeKind::None && kinds[2] != EdgeKind::None && kinds[3] != EdgeKind::None &&
+           kinds[4] != EdgeKind::None && kinds[5] != EdgeKind::None;
 }
 
 void WarnOfEdgeCodes(const ReadTile& tile, Report& report) {
@@ -90,13 +91,13 @@ public:
     Report& Reported() noexcept { return mReport; }
     TileSet& Tiles() noexcept { return mTiles; }
     PileReading& Reading() noexcept { return mReading; }
+    const PileReading& Reading() const noexcept { return mReading; }
     std::int64_t TileCount() const noexcept { return mTileCount; }
 
 private:
     RecordCheck(std::ostream& out, const CheckOptions& options, const std::string& file,
                 const HeldOutput* held, EarlierCells* earlier)
-        : mReport(out, options.format, options.quiet, file),
-          mTiles(mReport, earlier), mHeld(held),
+        : mReport(out, options.format, options.quiet, file), mTiles(mReport, earlier), mHeld(held),
           mReading(
               AfterFailure::GoOn, [this](const ReadTile& tile) { Take(tile); },
               [this](const Diagnostic& failure) { mReport.Add(failure); }) {}
@@ -118,13 +119,16 @@ private:
 };
 
 // The second half of a file, from the start of a line, checked on a thread of its own with its
-// output held back.
+// output held back. Once both halves are read, it finishes the cells from the first half's middle
+// row on while the first half's thread finishes those before. Its output comes out in two
+// sections: what it found reading, after all that the first half's thread found reading, and its
+// part of the cells, after that thread's part.
 class SecondHalf {
 public:
     SecondHalf(const std::string& file, const CheckOptions& options, std::int64_t lineStart)
         : mHeld(options.heldOutputLimit), mHeldStream(&mHeld),
           mCheck(mHeld, mHeldStream, options, file, mEarlier),
-          mStartLine(mStartLinePromise.get_future()),
+          mStartLine(mStartLinePromise.get_future()), mRead(mReadPromise.get_future()),
           mThread([this, file, lineStart] { Run(file, lineStart); }) {}
     ~SecondHalf() { Abandon(); }
     SecondHalf(const SecondHalf&) = delete;
@@ -136,15 +140,26 @@ public:
         const std::int64_t line = mStartLine.get();
         return line > 0 ? std::optional(line) : std::nullopt;
     }
-    // Hands it the cells of the first half, lets its output through to `out` and waits for the
-    // rest of the half.
-    RecordCheck& Finish(const TileSet& firstHalf, std::ostream& out) {
+    // Lets out what it found reading, hands it the first half's cells, flushed, and waits until
+    // the second half is read. Both sets of cells stay as they are until Finish.
+    const TileSet& Read(const TileSet& firstHalf, std::ostream& out) {
+        mHeld.Release(out);
         mEarlier.Publish(firstHalf);
+        mRead.wait();
+        if (mFailure) {
+            mThread.join();
+            std::rethrow_exception(mFailure);
+        }
+        return mCheck.Tiles();
+    }
+    // Lets out its part of the cells, and waits for the rest of it. Returns the half and that
+    // part's fit.
+    std::pair<RecordCheck&, FitCounts> Finish(std::ostream& out) {
         mHeld.Release(out);
         mThread.join();
         if (mFailure)
             std::rethrow_exception(mFailure);
-        return mCheck;
+        return {mCheck, mLaterPart};
     }
     void Abandon() {
         if (!mThread.joinable())
@@ -157,21 +172,31 @@ public:
 private:
     void Run(const std::string& file, std::int64_t lineStart) {
         bool started = false;
+        bool read = false;
         try {
             platform::FieldReader reader =
                 platform::OpenForInputFrom(QFile::decodeName(file.c_str()), lineStart);
             mStartLinePromise.set_value(reader.Here().line);
             started = true;
+            TileSet& tiles = mCheck.Tiles();
             mCheck.Reading().Read(reader);
-            mCheck.Tiles().Flush();
+            tiles.Flush();
+            mHeld.NextSection();
+            mReadPromise.set_value();
+            read = true;
+            if (const TileSet* const earlier = mEarlier.Wait())
+                mLaterPart = tiles.FinishPart(*earlier, tiles, earlier->MiddleRowKey(), kPastKeys);
         } catch (const Abandoned&) {
         } catch (...) {
-            if (started)
-                mFailure = std::current_exception();
-            else
-                mStartLinePromise.set_value(0);
+            mFailure = std::current_exception();
         }
+        if (!started)
+            mStartLinePromise.set_value(0);
+        if (!read)
+            mReadPromise.set_value();
     }
+
+    static constexpr std::uint64_t kPastKeys = std::uint64_t{1} << 32;
 
     HeldOutput mHeld;
     std::ostream mHeldStream;
@@ -179,7 +204,10 @@ private:
     RecordCheck mCheck;
     std::promise<std::int64_t> mStartLinePromise;
     std::future<std::int64_t> mStartLine;
+    std::promise<void> mReadPromise;
+    std::future<void> mRead;
     std::exception_ptr mFailure;
+    FitCounts mLaterPart;
     std::thread mThread; // last, so that it starts once all else is in place
 };
 
@@ -198,61 +226,61 @@ std::optional<std::int64_t> SecondHalfStart(const std::string& file, const Check
     }
 }
 
-// Reads the file into `first`, the second half on another thread where the file is long enough
-// and its first half ends at the start of a line. Returns that half, whose tiles `first` has
-// taken in, or none.
-std::optional<Figures> ReadFile(const std::string& file, const CheckOptions& options,
-                                std::ostream& out, RecordCheck& first) {
+Figures FiguresOf(const RecordCheck& check, const FitCounts& fit) {
+    const ReadOutcome& outcome = check.Reading().Outcome();
+    return {check.TileCount(), fit.fitting,         fit.mismatched,
+            fit.open,          outcome.importFails, outcome.importStops};
+}
+
+// Both halves' figures: the import stops at the first failure in either.
+Figures Sum(const Figures& first, const Figures& second) {
+    const Figures& failing = first.importFails ? first : second;
+    return {first.tiles + second.tiles,
+            first.fitting + second.fitting,
+            first.mismatched + second.mismatched,
+            first.open + second.open,
+            failing.importFails,
+            failing.importStops};
+}
+
+Figures CheckInHalves(RecordCheck& first, SecondHalf& second, std::ostream& out) {
+    TileSet& tiles = first.Tiles();
+    tiles.Flush();
+    const TileSet& later = second.Read(tiles, out);
+    const FitCounts firstPart = tiles.FinishPart(tiles, later, 0, tiles.MiddleRowKey());
+    const auto [rest, laterPart] = second.Finish(out);
+    first.Reported().AddCounts(rest.Reported());
+    return Sum(FiguresOf(first, firstPart), FiguresOf(rest, laterPart));
+}
+
+// Reads the file and finishes its tiles: in two halves at once where the file is long enough and
+// its first half ends at the start of a line, otherwise all on this thread.
+Figures CheckRecords(const std::string& file, const CheckOptions& options, std::ostream& out,
+                     RecordCheck& first) {
     std::optional<PileFile> pile;
     try {
         pile.emplace(file);
     } catch (const platform::InputError& error) {
         first.Reading().CannotOpen(error);
-        return std::nullopt;
+        return FiguresOf(first, {});
     }
     platform::FieldReader& reader = pile->Reader();
-    const std::optional<std::int64_t> half = SecondHalfStart(file, options);
-    if (!half) {
-        first.Reading().Read(reader);
-        return std::nullopt;
+    ReadEnd end = ReadEnd::PastOffset;
+    if (const std::optional<std::int64_t> half = SecondHalfStart(file, options)) {
+        SecondHalf second(file, options, *half);
+        end = first.Reading().Read(reader, *half);
+        if (end == ReadEnd::AtOffset && second.StartLine() == reader.Here().line)
+            return CheckInHalves(first, second, out);
+        // The halves do not meet at the start of a line: the first goes on alone.
     }
-    SecondHalf second(file, options, *half);
-    const ReadEnd end = first.Reading().Read(reader, *half);
-    if (end == ReadEnd::AtOffset && second.StartLine() == reader.Here().line) {
-        first.Tiles().Flush();
-        RecordCheck& rest = second.Finish(first.Tiles(), out);
-        first.Reported().AddCounts(rest.Reported());
-        first.Tiles().Absorb(rest.Tiles());
-        const ReadOutcome& outcome = rest.Reading().Outcome();
-        return Figures{.tiles = rest.TileCount(),
-                       .importFails = outcome.importFails,
-                       .importStops = outcome.importStops};
-    }
-    // The halves do not meet at the start of a line: the first goes on alone.
-    second.Abandon();
     if (end != ReadEnd::TextEnd)
         first.Reading().Read(reader);
-    return std::nullopt;
+    return FiguresOf(first, first.Tiles().Finish());
 }
 
 bool CheckFile(const std::string& file, const CheckOptions& options, std::ostream& out) {
     RecordCheck first(out, options, file);
-    const std::optional<Figures> second = ReadFile(file, options, out, first);
-    const FitCounts counts = first.Tiles().Finish();
-    const ReadOutcome& outcome = first.Reading().Outcome();
-    Figures figures{.tiles = first.TileCount(),
-                    .fitting = counts.fitting,
-                    .mismatched = counts.mismatched,
-                    .open = counts.open,
-                    .importFails = outcome.importFails,
-                    .importStops = outcome.importStops};
-    if (second) {
-        figures.tiles += second->tiles;
-        if (!figures.importFails) {
-            figures.importFails = second->importFails;
-            figures.importStops = second->importStops;
-        }
-    }
+    const Figures figures = CheckRecords(file, options, out, first);
     first.Reported().Summarize(figures);
     return first.Reported().Errors() == 0;
 }

@@ -4,26 +4,40 @@ namespace kortiva::pile {
 
 void HeldOutput::Release(std::ostream& out) {
     const std::lock_guard lock(mMutex);
-    out.write(mHeld.data(), static_cast<std::streamsize>(mHeld.size()));
-    mHeld = std::string();
     mOut = &out;
+    if (!mHeld.empty()) {
+        out.write(mHeld.front().data(), static_cast<std::streamsize>(mHeld.front().size()));
+        mHeld.pop_front();
+    }
+    ++mReleased;
     mChanged.notify_all();
+}
+
+void HeldOutput::NextSection() {
+    const std::lock_guard lock(mMutex);
+    ++mWriting;
+    if (mWriting >= mReleased)
+        mHeld.emplace_back();
 }
 
 void HeldOutput::Abandon() {
     const std::lock_guard lock(mMutex);
     mAbandoned = true;
-    mHeld = std::string();
+    mHeld.clear();
     mChanged.notify_all();
 }
 
 std::streamsize HeldOutput::xsputn(const char* bytes, std::streamsize count) {
     std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [&] { return mOut != nullptr || mAbandoned || mHeld.size() < mLimit; });
-    if (mOut != nullptr)
+    const auto goesThrough = [&] { return mWriting < mReleased; };
+    mChanged.wait(lock,
+                  [&] { return goesThrough() || mAbandoned || mHeld.back().size() < mLimit; });
+    if (mAbandoned)
+        return count;
+    if (goesThrough())
         mOut->write(bytes, count);
-    else if (!mAbandoned)
-        mHeld.append(bytes, static_cast<std::size_t>(count));
+    else
+        mHeld.back().append(bytes, static_cast<std::size_t>(count));
     return count;
 }
 

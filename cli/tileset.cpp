@@ -73,6 +73,52 @@ void ForEachOccupiedFour(std::uint32_t* counts, std::size_t size, Visit visit) {
     }
 }
 
+// Merges `added`, sorted with the tiles of a cell in the order listed, into `cells`, distinct,
+// sorted and listed before any of them. Of a cell's listings the first goes out, and `repeat` is
+// called with it and each listing after it: the cells come before the added tiles of their key,
+// and the added tiles of a key keep their order. Returns the end of what it wrote to `merged`,
+// which may run up to the tile being read, not past it.
+template <class Repeat>
+CellEntry* MergeCells(const CellEntry* cell, const CellEntry* const cellsEnd,
+                      const CellEntry* added, const CellEntry* const addedEnd, CellEntry* merged,
+                      Repeat repeat) {
+    std::uint64_t lastKey = kNoKey;
+    const auto put = [&](const CellEntry& entry) {
+        if (entry.key == lastKey) [[unlikely]] {
+            repeat(merged[-1], entry);
+            return;
+        }
+        lastKey = entry.key;
+        *merged++ = entry;
+    };
+    while (cell != cellsEnd && added != addedEnd) {
+        // Neither side runs out within as many steps as the shorter one has left.
+        for (auto steps = std::min(cellsEnd - cell, addedEnd - added); steps > 0; --steps) {
+            const bool addedFirst = added->key < cell->key;
+            put(*(addedFirst ? added : cell));
+            added += addedFirst;
+            cell += !addedFirst;
+        }
+    }
+    // Cells left over come after every added tile, and are distinct.
+    merged = std::copy(cell, cellsEnd, merged);
+    for (; added != addedEnd; ++added)
+        put(*added);
+    return merged;
+}
+
+// The cells of `cells` with keys from `from` up to `to`.
+std::pair<const CellEntry*, const CellEntry*> KeysWithin(const CellBuffer& cells,
+                                                         std::uint64_t from, std::uint64_t to) {
+    const auto lower = [&](std::uint64_t key) {
+        const auto cell = std::lower_bound(
+            cells.begin(), cells.end(), key,
+            [](const CellEntry& entry, std::uint64_t sought) { return entry.key < sought; });
+        return cells.data() + (cell - cells.begin());
+    };
+    return {lower(from), lower(to)};
+}
+
 } // namespace
 
 template <class T> T* HugePageAllocator<T>::allocate(std::size_t count) {
@@ -143,40 +189,11 @@ void TileSet::Merge() {
     const CellEntry* const sorted = SortByKey(batch, spare, count, mDigitCounts);
     if (sorted != spare)
         std::copy(sorted, sorted + count, spare);
-    const CellEntry* const merged =
-        MergeCells(mCells.data(), mCells.data() + mCells.size(), spare, spare + count, batch);
+    const CellEntry* const merged = MergeCells(
+        mCells.data(), mCells.data() + mCells.size(), spare, spare + count, batch,
+        [this](const CellEntry& first, const CellEntry& again) { Duplicate(first, again); });
     mRoom.resize(static_cast<std::size_t>(merged - batch));
     mCells.swap(mRoom);
-}
-
-CellEntry* TileSet::MergeCells(const CellEntry* cell, const CellEntry* const cellsEnd,
-                               const CellEntry* added, const CellEntry* const addedEnd,
-                               CellEntry* merged) {
-    // Of a cell's listings the first goes out, and each after it is a repeat: the cells come
-    // before the added tiles of their key, and the added tiles of a key keep their order.
-    std::uint64_t lastKey = kNoKey;
-    const auto put = [&](const CellEntry& entry) {
-        if (entry.key == lastKey) [[unlikely]] {
-            Duplicate(merged[-1], entry);
-            return;
-        }
-        lastKey = entry.key;
-        *merged++ = entry;
-    };
-    while (cell != cellsEnd && added != addedEnd) {
-        // Neither side runs out within as many steps as the shorter one has left.
-        for (auto steps = std::min(cellsEnd - cell, addedEnd - added); steps > 0; --steps) {
-            const bool addedFirst = added->key < cell->key;
-            put(addedFirst ? *added : *cell);
-            added = addedFirst ? added + 1 : added;
-            cell = addedFirst ? cell : cell + 1;
-        }
-    }
-    // Cells left over come after every added tile, and are distinct.
-    merged = std::copy(cell, cellsEnd, merged);
-    for (; added != addedEnd; ++added)
-        put(*added);
-    return merged;
 }
 
 void TileSet::Flush() {
@@ -185,21 +202,6 @@ void TileSet::Flush() {
         StartBatch();
     }
     TellHeldDuplicates();
-}
-
-void TileSet::Absorb(TileSet& later) {
-    Flush();
-    later.Flush();
-    // With room for the end mark that Finish puts after the cells.
-    CellBuffer cells;
-    cells.reserve(mCells.size() + later.mCells.size() + 1);
-    cells.resize(mCells.size() + later.mCells.size());
-    const CellEntry* const end =
-        MergeCells(mCells.data(), mCells.data() + mCells.size(), later.mCells.data(),
-                   later.mCells.data() + later.mCells.size(), cells.data());
-    cells.resize(static_cast<std::size_t>(end - cells.data()));
-    mCells.swap(cells);
-    later.mCells = CellBuffer();
 }
 
 void EarlierCells::Publish(const TileSet& cells) {
@@ -310,6 +312,50 @@ FitCounts TileSet::Finish() {
     if (mNext != mRoom.data())
         Merge();
     const std::size_t count = mCells.size();
+    mCells.push_back({kLastKey, 0, 0});
+    const CellEntry* const end = mCells.data() + count;
+    const FitCounts counts = Walk(mCells.data(), end, end);
+    mCells.clear();
+    StartBatch();
+    return counts;
+}
+
+std::uint32_t TileSet::MiddleRowKey() const {
+    return mCells.empty() ? 0 : mCells[mCells.size() / 2].key & ~kDigitMask;
+}
+
+FitCounts TileSet::FinishPart(const TileSet& earlier, const TileSet& later, std::uint32_t from,
+                              std::uint64_t to) {
+    const auto [earlierCells, earlierEnd] = KeysWithin(earlier.mCells, from, to);
+    const auto [laterCells, laterEnd] = KeysWithin(later.mCells, from, to);
+    // The row after the part, which its last row meets.
+    const std::uint64_t rowAfterEnd = std::min(to + (kDigitMask + 1), kNoKey);
+    const auto [earlierAfter, earlierAfterEnd] = KeysWithin(earlier.mCells, to, rowAfterEnd);
+    const auto [laterAfter, laterAfterEnd] = KeysWithin(later.mCells, to, rowAfterEnd);
+    const auto size = static_cast<std::size_t>(
+        (earlierEnd - earlierCells) + (laterEnd - laterCells) + (earlierAfterEnd - earlierAfter) +
+        (laterAfterEnd - laterAfter) + 1);
+    if (mRoom.capacity() < size) {
+        mRoom = CellBuffer();
+        mRoom.reserve(size);
+    }
+    mRoom.resize(size);
+    CellEntry* const cells = mRoom.data();
+    CellEntry* const end = MergeCells(
+        earlierCells, earlierEnd, laterCells, laterEnd, cells,
+        [this](const CellEntry& first, const CellEntry& again) { Duplicate(first, again); });
+    TellHeldDuplicates();
+    // The row after is only looked at: its repeats are the other part's to tell.
+    CellEntry* const lookupEnd = MergeCells(earlierAfter, earlierAfterEnd, laterAfter,
+                                            laterAfterEnd, end, [](const auto&, const auto&) {});
+    *lookupEnd = {kLastKey, 0, 0};
+    const FitCounts counts = Walk(cells, end, lookupEnd);
+    mRoom.clear();
+    return counts;
+}
+
+FitCounts TileSet::Walk(const CellEntry* const begin, const CellEntry* const end,
+                        const CellEntry* const lookupEnd) {
     std::int64_t fitting = 0;
     std::int64_t mismatched = 0;
     const auto share = [&](const CellEntry& upper, int upperSlot, const CellEntry& lower,
@@ -324,12 +370,10 @@ FitCounts TileSet::Finish() {
     // Each edge is looked at from the cell above it, or left of it: slots 2, 3 and 4, which meet
     // slot 5 of (c+2, r), slot 0 of (c+1, r+1) and slot 1 of (c-1, r+1). Those have the keys two
     // past the cell's, and 0xFFFF to 0x10001 past it, except for a cell at either end of the
-    // columns, which has other keys there from another row. Past the last cell, a mark that the
-    // first cell that may be below never passes.
-    mCells.push_back({kLastKey, 0, 0});
-    const CellEntry* const end = mCells.data() + count;
-    const CellEntry* below = mCells.data();
-    for (const CellEntry* cell = mCells.data(); cell != end; ++cell) {
+    // columns, which has other keys there from another row. At lookupEnd, a mark that the first
+    // cell that may be below never passes.
+    const CellEntry* below = begin;
+    for (const CellEntry* cell = begin; cell != end; ++cell) {
         const std::uint32_t key = cell->key;
         const std::uint32_t row = key >> 16;
         const auto inRow = [](const CellEntry* other, std::uint32_t otherRow) {
@@ -337,7 +381,7 @@ FitCounts TileSet::Finish() {
         };
         if (cell[1].key - key <= 2) [[unlikely]] {
             for (const CellEntry* right = cell + 1;
-                 right != end && right->key - key <= 2 && inRow(right, row); ++right) {
+                 right != lookupEnd && right->key - key <= 2 && inRow(right, row); ++right) {
                 if (right->key - key == 1)
                     Overlap(*cell, *right, true);
                 else
@@ -348,7 +392,7 @@ FitCounts TileSet::Finish() {
         while (below->key < std::min<std::uint64_t>(lowerLeft, kLastKey))
             ++below;
         if (below->key <= lowerLeft + 2) [[unlikely]] {
-            for (const CellEntry* under = below; under != end && under->key <= lowerLeft + 2;
+            for (const CellEntry* under = below; under != lookupEnd && under->key <= lowerLeft + 2;
                  ++under) {
                 if (!inRow(under, row + 1))
                     continue;
@@ -365,10 +409,7 @@ FitCounts TileSet::Finish() {
             }
         }
     }
-    mCells.clear();
-    StartBatch();
-    const std::int64_t open =
-        static_cast<std::int64_t>(count) * Module1::kSlotCount - 2 * (fitting + mismatched);
+    const std::int64_t open = (end - begin) * Module1::kSlotCount - 2 * (fitting + mismatched);
     return {fitting, mismatched, open};
 }
 

@@ -94,13 +94,20 @@ public:
 
     // Sorts the tiles gathered since the last batch into the cells now, and tells the repeats.
     void Flush();
-    // Takes in the cells of `later`, all of whose tiles were listed after those of this set, and
-    // reports each of them listed here already. Leaves `later` empty.
-    void Absorb(TileSet& later);
 
     // Walks each row beside the next one and reports, at the tile listed later, two cells that
     // overlap and each shared edge that does not fit. Afterwards the set is empty.
     FitCounts Finish();
+
+    // Two sets, the tiles of `later` listed after those of `earlier`, are finished in two parts
+    // at once, each by one of them into its own report: the keys before the row of the earlier
+    // set's middle cell, and those from it on. Both must be flushed.
+    std::uint32_t MiddleRowKey() const;
+    // Finishes the cells of both sets with keys from `from` up to `to`: reports each cell of
+    // `later` listed in `earlier` already, then walks them as Finish does. Neither set may
+    // change meanwhile; this set's cells are left as they are.
+    FitCounts FinishPart(const TileSet& earlier, const TileSet& later, std::uint32_t from,
+                         std::uint64_t to);
 
 private:
     // The key sorts in two passes, by the column and then by the row.
@@ -113,11 +120,9 @@ private:
                                 DigitCounts& counts);
     void StartBatch();
     void Merge();
-    // Merges `added`, sorted with the tiles of a cell in the order listed, into `cells`, listed
-    // before any of them, reporting each tile whose cell was listed before it. Returns the end of
-    // what it wrote to `merged`, which may run up to the tile being read, not past it.
-    CellEntry* MergeCells(const CellEntry* cell, const CellEntry* cellsEnd,
-                          const CellEntry* added, const CellEntry* addedEnd, CellEntry* merged);
+    // Walks the cells from `begin` to `end`, looking up their neighbours as far as `lookupEnd`,
+    // where an end mark stands.
+    FitCounts Walk(const CellEntry* begin, const CellEntry* end, const CellEntry* lookupEnd);
     void Duplicate(const CellEntry& first, const CellEntry& again);
     void TellDuplicate(const CellEntry& first, const CellEntry& again);
     void TellHeldDuplicates();

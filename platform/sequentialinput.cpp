@@ -620,38 +620,49 @@ std::unique_ptr<DescriptorBuffer> OpenRegularFile(const QString& path) {
     return bytes;
 }
 
-// Counts line ends eight bytes at a time: CR LF, LF and CR each end one, so a line end is a LF
-// or a CR, less the CRs that a LF follows.
+// Counts line ends sixteen bytes at a time: CR LF, LF and CR each end one, so the line ends are
+// the LFs and the CRs that no LF follows.
 class LineEndCount {
 public:
+    // `bytes` follow those taken before.
     void Take(const unsigned char* bytes, std::size_t count) {
-        constexpr std::size_t kWord = sizeof(std::uint64_t);
-        for (std::size_t at = 0; at < count; at += kWord) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes + at, std::min(kWord, count - at));
-            const std::uint64_t lineFeeds = Matching(word, '\n');
-            const std::uint64_t returns = Matching(word, '\r');
-            const std::uint64_t pairs = (returns << 8 | mReturnBefore) & lineFeeds;
-            mLineEnds += std::popcount(lineFeeds) + std::popcount(returns) - std::popcount(pairs);
-            mReturnBefore = returns >> 56;
+        if (count == 0)
+            return;
+        // The CR before them was counted as a line end on its own.
+        if (mReturnBefore && bytes[0] == '\n')
+            --mLineEnds;
+        std::size_t at = 0;
+        // Each lane counts at most one line end a block, and is emptied before it overflows. A
+        // block looks at the byte after it.
+        while (count - at > kLanes) {
+            Lanes sums{};
+            for (int blocks = 0; blocks < 255 && count - at > kLanes; ++blocks, at += kLanes) {
+                Lanes here;
+                Lanes next;
+                std::memcpy(&here, bytes + at, kLanes);
+                std::memcpy(&next, bytes + at + 1, kLanes);
+                sums +=
+                    reinterpret_cast<Lanes>((here == '\n') | ((here == '\r') & (next != '\n'))) & 1;
+            }
+            for (std::size_t lane = 0; lane < kLanes; ++lane)
+                mLineEnds += sums[lane];
         }
-        // The word at the end may have been padded past the last byte.
-        mReturnBefore = count != 0 && bytes[count - 1] == '\r' ? 0x80 : 0;
+        for (; at < count; ++at) {
+            const unsigned char byte = bytes[at];
+            mLineEnds +=
+                byte == '\n' || (byte == '\r' && (at + 1 == count || bytes[at + 1] != '\n'));
+        }
+        mReturnBefore = bytes[count - 1] == '\r';
     }
 
     std::int64_t LineEnds() const noexcept { return mLineEnds; }
 
 private:
-    // The top bit of each byte equal to `byte`, and of no other.
-    static std::uint64_t Matching(std::uint64_t word, unsigned char byte) {
-        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-        constexpr std::uint64_t kEach = 0x0101010101010101;
-        const std::uint64_t v = word ^ (byte * kEach);
-        return ~(((v & kLow7) + kLow7) | v) & (kEach << 7);
-    }
+    static constexpr std::size_t kLanes = 16;
+    using Lanes = unsigned char __attribute__((vector_size(kLanes)));
 
     std::int64_t mLineEnds = 0;
-    std::uint64_t mReturnBefore = 0; // 0x80 when the byte before the next word is a CR
+    bool mReturnBefore = false;
 };
 
 } // namespace
@@ -674,8 +685,8 @@ std::optional<std::int64_t> LineStartFrom(const QString& path, std::int64_t offs
         const std::streamsize got = bytes->sgetn(buffer.data(), buffer.size());
         if (got <= 0)
             return std::nullopt;
-        const auto* const lineFeed =
-            static_cast<const char*>(std::memchr(buffer.data(), '\n', static_cast<std::size_t>(got)));
+        const auto* const lineFeed = static_cast<const char*>(
+            std::memchr(buffer.data(), '\n', static_cast<std::size_t>(got)));
         if (lineFeed != nullptr) {
             const std::int64_t start = at + (lineFeed - buffer.data()) + 1;
             if (start >= bytes->SizeAtOpen())
@@ -691,9 +702,9 @@ FieldReader OpenForInputFrom(const QString& path, std::int64_t lineStart) {
     LineEndCount count;
     std::array<unsigned char, kBufferSize> buffer;
     for (std::int64_t left = lineStart; left > 0;) {
-        const std::streamsize got = bytes->sgetn(
-            reinterpret_cast<char*>(buffer.data()),
-            static_cast<std::streamsize>(std::min<std::int64_t>(left, kBufferSize)));
+        const std::streamsize got =
+            bytes->sgetn(reinterpret_cast<char*>(buffer.data()),
+                         static_cast<std::streamsize>(std::min<std::int64_t>(left, kBufferSize)));
         if (got <= 0)
             throw InputError(InputFailure::FileChanged, "the file changed while it was read");
         count.Take(buffer.data(), static_cast<std::size_t>(got));

@@ -322,8 +322,8 @@ TEST_F(InputFilesTest, LineStartFromFindsTheNextLineAfterALineFeed) {
         std::optional<std::int64_t> lineStart;
     };
     // A lone CR ends a line but is not looked for: the line after it is passed over.
-    const Case cases[] = {{1, second},    {second - 1, second}, {second, second},
-                          {second + 1, last}, {last, last},     {last + 1, std::nullopt},
+    const Case cases[] = {{1, second},        {second - 1, second}, {second, second},
+                          {second + 1, last}, {last, last},         {last + 1, std::nullopt},
                           {0, std::nullopt},  {size, std::nullopt}};
     for (const Case& row : cases)
         EXPECT_EQ(LineStartFrom(path, row.offset), row.lineStart) << "from " << row.offset;
