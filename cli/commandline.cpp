@@ -1,7 +1,7 @@
 #include "cli/commandline.h"
 
 #include "cli/check.h"
-#include "cli/render.h"
+#include "cli/renderoptions.h"
 
 #include <CLI/CLI.hpp>
 
@@ -35,7 +35,8 @@ const CLI::Validator kOutputName(
 
 } // namespace
 
-int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   RenderFunction renderer) {
     CLI::App app("Finds the mistakes in Kortiva pile files, checks that neighbouring tiles fit, "
                  "and draws piles as PNG, SVG or PDF files.",
                  "kortiva-pile");
@@ -122,7 +123,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         check.format = format == "json" ? Format::Json : Format::Text;
         return Check(check, out);
     }
-    return Render(render, err);
+    return renderer(render, err);
 }
 
 } // namespace kortiva::pile

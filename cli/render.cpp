@@ -113,17 +113,6 @@ bool RenderVectors(const RenderOptions& options, OutputFormat format, Report& re
 
 } // namespace
 
-std::optional<OutputFormat> FormatOf(const std::string& output) {
-    const QString name = QFile::decodeName(output.c_str()).toLower();
-    if (name.endsWith(".png"))
-        return OutputFormat::Png;
-    if (name.endsWith(".svg"))
-        return OutputFormat::Svg;
-    if (name.endsWith(".pdf"))
-        return OutputFormat::Pdf;
-    return std::nullopt;
-}
-
 int Render(const RenderOptions& options, std::ostream& err) {
     UseDesktopOrigin();
     Report report(err, Format::Text, false, options.input);

@@ -23,12 +23,14 @@ endif()
 # Adds the library kortiva_<name>, alias kortiva::<name>, from files of the current folder. Its
 # headers are included as "<folder>/<header>", and only by targets that link it: each library
 # exports an include folder of its own holding links to just its headers, so a target that
-# includes a header of a library it does not link fails to compile. LINKS are public.
+# includes a header of a library it does not link fails to compile. LINKS are public. The code is
+# position-independent, as Qt asks of whatever links it anyway, so that a module can hold it.
 function(kortiva_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS;LINKS" ${ARGN})
     set(target kortiva_${name})
     add_library(${target} STATIC ${ARG_SOURCES} ${ARG_HEADERS})
     add_library(kortiva::${name} ALIAS ${target})
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
     cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME folder)
     set(exported ${PROJECT_BINARY_DIR}/include/${name})

@@ -7,6 +7,7 @@
 
 #include "cli/check.h"
 #include "cli/commandline.h"
+#include "cli/render.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char* const arguments[] = {"kortiva-pile", "check", "--format", format, path.c_str()};
         std::ostringstream out;
         std::ostringstream err;
-        const int status = kortiva::pile::RunCommandLine(std::size(arguments), arguments, out, err);
+        const int status = kortiva::pile::RunCommandLine(std::size(arguments), arguments, out, err,
+                                                         kortiva::pile::Render);
         if (status != 1 && (importStops || status != 0)) {
             std::cerr << "check --format " << format << " exited with " << status
                       << (importStops ? " although the import stops" : "") << "\n"

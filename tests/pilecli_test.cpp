@@ -2,16 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace kortiva::testing {
 namespace {
+
+struct PileRun {
+    int status; // -1 when the program did not exit by itself
+    std::string out;
+    std::string err;
+};
+
+PileRun RunPile(const QString& program, const QString& folder,
+                const std::vector<const char*>& arguments,
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(environment);
+    QStringList list;
+    for (const char* argument : arguments)
+        list << argument;
+    process.start(program, list);
+    const bool exited =
+        process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit;
+    return {exited ? process.exitCode() : -1, process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
 
 // The executable itself, for what only it decides: exit statuses and which stream gets what.
 struct CommandCase {
@@ -30,17 +55,8 @@ TEST_P(CommandLineTest, ExitsAndWritesWhereExpected) {
     WritePile("0,0,--M---\n2,0,-----F\n", "good.txt");
     WritePile("0,0,MF\n", "short.txt");
     WritePile("0,0,------\n2,x,------\n", "bad.txt");
-    QProcess process;
-    process.setWorkingDirectory(mFolder.path());
-    QStringList arguments;
-    for (const char* argument : row.arguments)
-        arguments << argument;
-    process.start(KORTIVA_PILE, arguments);
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    const std::string out = process.readAllStandardOutput().toStdString();
-    const std::string err = process.readAllStandardError().toStdString();
-    EXPECT_EQ(process.exitCode(), row.status) << out << err;
+    const auto [status, out, err] = RunPile(KORTIVA_PILE, mFolder.path(), row.arguments);
+    EXPECT_EQ(status, row.status) << out << err;
     for (const auto& [stream, expected] : {std::pair{out, row.out}, std::pair{err, row.err}}) {
         if (expected.empty()) {
             EXPECT_EQ(stream, "");
@@ -91,6 +107,82 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, ::testing::Values(
         "kortiva-pile: error: cannot write missing/good.svg: "}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// `render` draws in a module that the program loads for it alone, with Qt's GUI library: the
+// rest starts with Qt Core. The dynamic loader lists each library that it initialises.
+struct LoadingCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    int status;
+    bool draws; // loads the render module and Qt Gui
+};
+
+class LoadingTest : public PileFolderTest, public ::testing::WithParamInterface<LoadingCase> {
+protected:
+    // The file names of the libraries that the program loaded.
+    std::vector<std::string> Loaded(const LoadingCase& row) {
+        WritePile("0,0,--M---\n2,0,-----F\n", "good.txt");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LD_DEBUG", "libs");
+        environment.insert("LD_DEBUG_OUTPUT", mFolder.filePath("loader"));
+        const PileRun run = RunPile(KORTIVA_PILE, mFolder.path(), row.arguments, environment);
+        EXPECT_EQ(run.status, row.status) << run.err;
+
+        std::vector<std::string> loaded;
+        const std::string initialises = "calling init: ";
+        for (const QString& name : QDir(mFolder.path()).entryList({"loader.*"})) {
+            QFile trace(mFolder.filePath(name));
+            EXPECT_TRUE(trace.open(QIODevice::ReadOnly));
+            for (const std::string& line : LinesOf(trace.readAll().toStdString())) {
+                if (line.find(initialises) != std::string::npos)
+                    loaded.push_back(line.substr(line.find_last_of('/') + 1));
+            }
+        }
+        return loaded;
+    }
+};
+
+TEST_P(LoadingTest, OnlyRenderLoadsTheModuleAndQtGui) {
+    const LoadingCase& row = GetParam();
+    const std::vector<std::string> loaded = Loaded(row);
+    const auto loads = [&](const std::string& prefix) {
+        return std::ranges::any_of(
+            loaded, [&](const std::string& library) { return library.starts_with(prefix); });
+    };
+    ASSERT_TRUE(loads("libQt6Core.so")) << "the loader's trace lists no libraries";
+    EXPECT_EQ(loads("libQt6Gui.so"), row.draws);
+    EXPECT_EQ(loads("kortiva-pile-render.so"), row.draws);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Subcommands, LoadingTest, ::testing::Values(
+    LoadingCase{"Version",          {"--version"}, 0, false},
+    LoadingCase{"Help",             {"render", "--help"}, 0, false},
+    LoadingCase{"Check",            {"check", "good.txt"}, 0, false},
+    LoadingCase{"RenderUsageError", {"render", "good.txt", "-o", "good.jpg"}, 2, false},
+    LoadingCase{"Render",           {"render", "good.txt", "-o", "good.png"}, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A copy of the program away from its module still checks; `render` says why it cannot draw.
+TEST_F(PileFolderTest, WithoutItsModuleOnlyRenderFails) {
+    WritePile("0,0,--M---\n2,0,-----F\n", "good.txt");
+    ASSERT_TRUE(QDir(mFolder.path()).mkdir("bin"));
+    const QString copy = mFolder.filePath("bin/kortiva-pile");
+    ASSERT_TRUE(QFile::copy(KORTIVA_PILE, copy));
+
+    const PileRun render = RunPile(copy, mFolder.path(), {"render", "good.txt", "-o", "good.png"});
+    EXPECT_EQ(render.status, 1);
+    EXPECT_EQ(render.out, "");
+    EXPECT_TRUE(render.err.starts_with("kortiva-pile: error: cannot load the render module: "))
+        << render.err;
+    EXPECT_NE(render.err.find("kortiva-pile-render.so"), std::string::npos) << render.err;
+    EXPECT_FALSE(QFile::exists(mFolder.filePath("good.png")));
+
+    const PileRun check = RunPile(copy, mFolder.path(), {"check", "good.txt"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("good.txt: 2 tiles"), std::string::npos) << check.out;
+}
 
 } // namespace
 } // namespace kortiva::testing
