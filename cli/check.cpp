@@ -4,8 +4,6 @@
 #include "cli/pilereading.h"
 #include "cli/tileset.h"
 
-#include <QFile>
-
 #include <exception>
 #include <filesystem>
 #include <future>
@@ -175,7 +173,7 @@ private:
         bool read = false;
         try {
             platform::FieldReader reader =
-                platform::OpenForInputFrom(QFile::decodeName(file.c_str()), lineStart);
+                platform::OpenForInputFrom(file, lineStart);
             mStartLinePromise.set_value(reader.Here().line);
             started = true;
             TileSet& tiles = mCheck.Tiles();
@@ -219,8 +217,7 @@ std::optional<std::int64_t> SecondHalfStart(const std::string& file, const Check
     if (error || static_cast<std::int64_t>(size) < options.halvesFrom)
         return std::nullopt;
     try {
-        return platform::LineStartFrom(QFile::decodeName(file.c_str()),
-                                       static_cast<std::int64_t>(size / 2));
+        return platform::LineStartFrom(file, static_cast<std::int64_t>(size / 2));
     } catch (const platform::InputError&) {
         return std::nullopt; // told when the whole file is opened
     }

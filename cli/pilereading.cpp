@@ -2,8 +2,6 @@
 
 #include "import/modulevariables.h"
 
-#include <QFile>
-
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -175,7 +173,7 @@ ReadEnd PileReading::Read(platform::FieldReader& reader, std::int64_t stopAt) {
 }
 
 PileFile::PileFile(const std::string& path) {
-    platform::OpenForInput(QFile::decodeName(path.c_str()), Module1::kPileFileNumber);
+    platform::OpenForInput(path, Module1::kPileFileNumber);
 }
 
 PileFile::~PileFile() {

@@ -1,17 +1,24 @@
 #include "cli/renderoptions.h"
 
-#include <QFile>
-#include <QString>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace kortiva::pile {
 
 std::optional<OutputFormat> FormatOf(const std::string& output) {
-    const QString name = QFile::decodeName(output.c_str()).toLower();
-    if (name.endsWith(".png"))
+    const auto endsWith = [&](std::string_view extension) {
+        return output.size() >= extension.size() &&
+               std::equal(extension.begin(), extension.end(), output.end() - extension.size(),
+                          [](char wanted, char given) {
+                              return wanted == std::tolower(static_cast<unsigned char>(given));
+                          });
+    };
+    if (endsWith(".png"))
         return OutputFormat::Png;
-    if (name.endsWith(".svg"))
+    if (endsWith(".svg"))
         return OutputFormat::Svg;
-    if (name.endsWith(".pdf"))
+    if (endsWith(".pdf"))
         return OutputFormat::Pdf;
     return std::nullopt;
 }

@@ -127,12 +127,6 @@ void DrawPile(platform::FieldReader& reader) {
     }
 }
 
-void DrawPileFile(const QString& path) {
-    platform::OpenForInput(path, kPileFileNumber);
-    DrawPile(platform::InputFile(kPileFileNumber));
-    platform::CloseFile(kPileFileNumber);
-}
-
 EdgeCodeList SplitEdgeCodes(std::string_view codes) {
     static constexpr std::array<std::array<std::uint8_t, kSlotCount + 1>, kSlotCount + 1>
         kAsciiBounds = [] {

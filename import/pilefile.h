@@ -3,12 +3,12 @@
 #include "drawing/edgeglyphs.h"
 #include "platform/sequentialinput.h"
 
-#include <QString>
-
 #include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
+
+class QString;
 
 namespace kortiva::Module1 {
 

@@ -1,7 +1,5 @@
 #include "platform/sequentialinput.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -590,19 +588,18 @@ bool IsFileNumber(int fileNumber) {
                      "file number " + std::to_string(fileNumber) + " " + what);
 }
 
-[[noreturn]] void ThrowCannotOpen(const QString& path, int error) {
-    throw InputError(InputFailure::CannotOpen, "cannot open " + path.toStdString() + ": " +
-                                                   std::generic_category().message(error));
+[[noreturn]] void ThrowCannotOpen(const std::string& path, int error) {
+    throw InputError(InputFailure::CannotOpen,
+                     "cannot open " + path + ": " + std::generic_category().message(error));
 }
 
-std::unique_ptr<DescriptorBuffer> OpenRegularFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+std::unique_ptr<DescriptorBuffer> OpenRegularFile(const std::string& path) {
     // A NUL would cut the name short and open some other file.
-    if (name.contains('\0'))
+    if (path.find('\0') != std::string::npos)
         ThrowCannotOpen(path, ENOENT);
     // O_NONBLOCK keeps a named pipe without a writer from blocking the open; only regular files
     // pass the check below, and they are read blocking.
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         ThrowCannotOpen(path, errno);
     struct stat status {};
@@ -613,7 +610,7 @@ std::unique_ptr<DescriptorBuffer> OpenRegularFile(const QString& path) {
     }
     auto bytes = std::make_unique<DescriptorBuffer>(descriptor, status.st_size);
     if (!S_ISREG(status.st_mode))
-        throw InputError(InputFailure::CannotOpen, path.toStdString() + " is not a regular file");
+        throw InputError(InputFailure::CannotOpen, path + " is not a regular file");
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
         ThrowCannotOpen(path, errno);
@@ -667,7 +664,7 @@ private:
 
 } // namespace
 
-void OpenForInput(const QString& path, int fileNumber) {
+void OpenForInput(const std::string& path, int fileNumber) {
     if (!IsFileNumber(fileNumber))
         ThrowFileNumber(fileNumber, "is out of range");
     if (gOpenFiles[fileNumber])
@@ -675,7 +672,7 @@ void OpenForInput(const QString& path, int fileNumber) {
     gOpenFiles[fileNumber].emplace(OpenRegularFile(path));
 }
 
-std::optional<std::int64_t> LineStartFrom(const QString& path, std::int64_t offset) {
+std::optional<std::int64_t> LineStartFrom(const std::string& path, std::int64_t offset) {
     const std::unique_ptr<DescriptorBuffer> bytes = OpenRegularFile(path);
     if (offset <= 0 || offset >= bytes->SizeAtOpen())
         return std::nullopt;
@@ -697,7 +694,7 @@ std::optional<std::int64_t> LineStartFrom(const QString& path, std::int64_t offs
     }
 }
 
-FieldReader OpenForInputFrom(const QString& path, std::int64_t lineStart) {
+FieldReader OpenForInputFrom(const std::string& path, std::int64_t lineStart) {
     std::unique_ptr<DescriptorBuffer> bytes = OpenRegularFile(path);
     LineEndCount count;
     std::array<unsigned char, kBufferSize> buffer;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +8,8 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+
+class QString;
 
 namespace kortiva::platform {
 
@@ -245,13 +245,17 @@ inline bool FieldReader::Cursor::TryReadPlainText(std::string& text) {
 // is opening a number already open or using one that is not. A file whose size at its end differs
 // from its size when it was opened, or from what was read of it, changed while it was read: the
 // read that meets its end fails. Closing a number not open does nothing.
+// `path` names the file as the system does, in bytes, as a command line gives it; the QString
+// form is for paths that the user picked, and is apart so that a program that reads files by
+// their names in bytes needs no Qt at all.
+void OpenForInput(const std::string& path, int fileNumber);
 void OpenForInput(const QString& path, int fileNumber);
 // Where a second reader could take a regular file up: the first line that begins at byte `offset`
 // or past it, after a LF. None when no line begins there before the end of the file.
-std::optional<std::int64_t> LineStartFrom(const QString& path, std::int64_t offset);
+std::optional<std::int64_t> LineStartFrom(const std::string& path, std::int64_t offset);
 // A reader of a regular file from byte `lineStart`, where a line begins (see LineStartFrom), that
 // counts lines as the reader of the whole file does: it reads the lines before to count them.
-FieldReader OpenForInputFrom(const QString& path, std::int64_t lineStart);
+FieldReader OpenForInputFrom(const std::string& path, std::int64_t lineStart);
 bool AtEndOfFile(int fileNumber);
 void InputField(int fileNumber, std::int16_t& value);
 void InputField(int fileNumber, std::string& text);

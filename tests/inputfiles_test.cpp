@@ -326,8 +326,9 @@ TEST_F(InputFilesTest, LineStartFromFindsTheNextLineAfterALineFeed) {
                           {second + 1, last}, {last, last},         {last + 1, std::nullopt},
                           {0, std::nullopt},  {size, std::nullopt}};
     for (const Case& row : cases)
-        EXPECT_EQ(LineStartFrom(path, row.offset), row.lineStart) << "from " << row.offset;
-    EXPECT_EQ(LineStartFrom(Write("ends.txt", "1,2,MF\n"), 3), std::nullopt);
+        EXPECT_EQ(LineStartFrom(path.toStdString(), row.offset), row.lineStart)
+            << "from " << row.offset;
+    EXPECT_EQ(LineStartFrom(Write("ends.txt", "1,2,MF\n").toStdString(), 3), std::nullopt);
 }
 
 // Each record a reader delivers from where it stands, with where it begins.
@@ -381,7 +382,7 @@ TEST_F(InputFilesTest, AFileTakenUpAtALineStartReadsOnAsTheWholeFile) {
             }
             if (whole.Offset() == offset && whole.AtLineStart()) {
                 met.push_back(offset);
-                FieldReader takenUp = OpenForInputFrom(path, offset);
+                FieldReader takenUp = OpenForInputFrom(path.toStdString(), offset);
                 EXPECT_EQ(takenUp.Here(), whole.Here()) << "at " << offset;
                 EXPECT_EQ(RestOf(takenUp), RestOf(whole)) << "at " << offset;
             }

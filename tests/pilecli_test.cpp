@@ -108,13 +108,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-// `render` draws in a module that the program loads for it alone, with Qt's GUI library: the
-// rest starts with Qt Core. The dynamic loader lists each library that it initialises.
+// `render` draws in a module that the program loads for it alone, with Qt: the rest starts
+// without it. The dynamic loader lists each library that it initialises.
 struct LoadingCase {
     const char* name;
     std::vector<const char*> arguments;
     int status;
-    bool draws; // loads the render module and Qt Gui
+    bool draws; // loads the render module, Qt Core and Qt Gui
 };
 
 class LoadingTest : public PileFolderTest, public ::testing::WithParamInterface<LoadingCase> {
@@ -149,7 +149,8 @@ TEST_P(LoadingTest, OnlyRenderLoadsTheModuleAndQtGui) {
         return std::ranges::any_of(
             loaded, [&](const std::string& library) { return library.starts_with(prefix); });
     };
-    ASSERT_TRUE(loads("libQt6Core.so")) << "the loader's trace lists no libraries";
+    ASSERT_TRUE(loads("libstdc++.so")) << "the loader's trace lists no libraries";
+    EXPECT_EQ(loads("libQt6Core.so"), row.draws);
     EXPECT_EQ(loads("libQt6Gui.so"), row.draws);
     EXPECT_EQ(loads("kortiva-pile-render.so"), row.draws);
 }
