@@ -172,8 +172,7 @@ private:
         bool started = false;
         bool read = false;
         try {
-            platform::FieldReader reader =
-                platform::OpenForInputFrom(file, lineStart);
+            platform::FieldReader reader = platform::OpenForInputFrom(file, lineStart);
             mStartLinePromise.set_value(reader.Here().line);
             started = true;
             TileSet& tiles = mCheck.Tiles();
@@ -210,14 +209,15 @@ private:
 };
 
 // Where the second half of a file long enough to be read in halves begins: the first line from
-// its middle on.
+// 17/32 of it on. The second half's thread counts the lines before it too, at about eight times
+// the speed of reading them, so its half is a little shorter.
 std::optional<std::int64_t> SecondHalfStart(const std::string& file, const CheckOptions& options) {
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     if (error || static_cast<std::int64_t>(size) < options.halvesFrom)
         return std::nullopt;
     try {
-        return platform::LineStartFrom(file, static_cast<std::int64_t>(size / 2));
+        return platform::LineStartFrom(file, static_cast<std::int64_t>(size / 32 * 17));
     } catch (const platform::InputError&) {
         return std::nullopt; // told when the whole file is opened
     }

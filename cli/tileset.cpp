@@ -389,7 +389,11 @@ FitCounts TileSet::Walk(const CellEntry* const begin, const CellEntry* const end
             }
         }
         const std::uint64_t lowerLeft = std::uint64_t{key} + kLowerLeftApart;
-        while (below->key < std::min<std::uint64_t>(lowerLeft, kLastKey))
+        // Most cells move it on by none, one or two: those steps are taken without a branch.
+        const std::uint64_t belowFrom = std::min<std::uint64_t>(lowerLeft, kLastKey);
+        below += below->key < belowFrom;
+        below += below->key < belowFrom;
+        while (below->key < belowFrom)
             ++below;
         if (below->key <= lowerLeft + 2) [[unlikely]] {
             for (const CellEntry* under = below; under != lookupEnd && under->key <= lowerLeft + 2;

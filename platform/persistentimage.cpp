@@ -78,15 +78,16 @@ void FillWithBackground(void* pixels, std::size_t bytes) {
 // A white image whose pixels take as few page faults as the system allows; they are freed with
 // the last copy of the image.
 QImage WhiteImage(int width, int height) {
-    const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                       sizeof(QRgb);
+    const auto bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(QRgb);
     if (bytes == 0)
         return QImage(width, height, QImage::Format_RGB32);
     void* const pixels = AllocateHugePages(bytes);
     FillWithBackground(pixels, bytes);
-    return QImage(static_cast<uchar*>(pixels), width, height,
-                  static_cast<qsizetype>(width) * qsizetype{sizeof(QRgb)}, QImage::Format_RGB32,
-                  [](void* buffer) { std::free(buffer); }, pixels);
+    return QImage(
+        static_cast<uchar*>(pixels), width, height,
+        static_cast<qsizetype>(width) * qsizetype{sizeof(QRgb)}, QImage::Format_RGB32,
+        [](void* buffer) { std::free(buffer); }, pixels);
 }
 
 } // namespace
