@@ -59,8 +59,11 @@ bool CentreFits(std::int16_t index, bool column) {
     const std::string record =
         column ? std::to_string(index) + ",0,\n" : "0," + std::to_string(index) + ",\n";
     platform::FieldReader reader(std::make_unique<std::stringbuf>(record));
+    std::int16_t tileCol = 0;
+    std::int16_t tileRow = 0;
+    std::string codes;
     try {
-        Module1::ReadRecord(reader);
+        Module1::ReadRecord(reader, tileCol, tileRow, codes);
         return true;
     } catch (const Module1::CentreOverflow&) {
         return false;
@@ -82,9 +85,9 @@ std::int16_t FurthestFitting(bool column, int far) {
 // The columns and rows that the import draws with the present origin, found once a reading.
 class CentreLimits {
 public:
-    std::string Describe(const Module1::CentreOverflow& overflow) {
+    // `index` is the column or the row that overflowed.
+    std::string Describe(const Module1::CentreOverflow& overflow, std::int16_t index) {
         const bool column = overflow.Axis() == 'x';
-        const std::int16_t index = column ? Module1::TileCol : Module1::TileRow;
         if (!mFound)
             Find();
         const auto& [first, last] = column ? mColumns : mRows;
@@ -96,17 +99,10 @@ public:
 
 private:
     void Find() {
-        // Asking the record rule overwrites the record variables.
-        const std::int16_t tileCol = Module1::TileCol;
-        const std::int16_t tileRow = Module1::TileRow;
-        std::string codes = std::move(Module1::EdgeCodes);
         constexpr int kLowest = std::numeric_limits<std::int16_t>::min();
         constexpr int kHighest = std::numeric_limits<std::int16_t>::max();
         mColumns = {FurthestFitting(true, kLowest), FurthestFitting(true, kHighest)};
         mRows = {FurthestFitting(false, kLowest), FurthestFitting(false, kHighest)};
-        Module1::TileCol = tileCol;
-        Module1::TileRow = tileRow;
-        Module1::EdgeCodes = std::move(codes);
         mFound = true;
     }
 
@@ -139,7 +135,6 @@ void PileReading::CannotOpen(const platform::InputError& error) {
 }
 
 ReadEnd PileReading::Read(platform::FieldReader& reader, std::int64_t stopAt) {
-    // The limits are asked of the record rule, which reads on this thread's record variables.
     CentreLimits limits;
     for (;;) {
         RecordField field = RecordField::Column;
@@ -155,16 +150,18 @@ ReadEnd PileReading::Read(platform::FieldReader& reader, std::int64_t stopAt) {
                 return reader.Offset() == stopAt && reader.AtLineStart() ? ReadEnd::AtOffset
                                                                          : ReadEnd::PastOffset;
             const platform::Position start = reader.Here();
-            const Module1::CellCentre centre = Module1::ReadRecord(reader, &field);
-            mTile({Module1::TileCol, Module1::TileRow, centre,
-                   Module1::SplitEdgeCodes(Module1::EdgeCodes), start, reader.FieldStart()});
+            const Module1::CellCentre centre =
+                Module1::ReadRecord(reader, mTileCol, mTileRow, mEdgeCodes, &field);
+            mTile({mTileCol, mTileRow, centre, Module1::SplitEdgeCodes(mEdgeCodes), start,
+                   reader.FieldStart()});
         } catch (const platform::InputError& error) {
             Fail(error.Where(), Describe(error, field));
             if (mAfter == AfterFailure::Stop || StopsReading(error.Failure()))
                 return ReadEnd::TextEnd;
             mSkipRestOfLine = true;
         } catch (const Module1::CentreOverflow& overflow) {
-            Fail(overflow.Where(), limits.Describe(overflow));
+            Fail(overflow.Where(),
+                 limits.Describe(overflow, overflow.Axis() == 'x' ? mTileCol : mTileRow));
             if (mAfter == AfterFailure::Stop)
                 return ReadEnd::TextEnd;
             mSkipRestOfLine = true;

@@ -17,7 +17,7 @@ struct ReadTile {
     std::int16_t column;
     std::int16_t row;
     Module1::CellCentre centre;
-    // Views into Module1::EdgeCodes: valid until the next record is read.
+    // Views into the reading's edge codes: valid until the next record is read.
     Module1::EdgeCodeList codes;
     platform::Position start;      // where the record begins
     platform::Position codesStart; // where its edge codes begin
@@ -69,6 +69,11 @@ private:
     FailureHandler mFailure;
     ReadOutcome mOutcome;
     bool mSkipRestOfLine = false;
+    // The record being read: a reading of its own, which may run beside the import or another
+    // reading.
+    std::int16_t mTileCol = 0;
+    std::int16_t mTileRow = 0;
+    std::string mEdgeCodes;
 };
 
 // A pile file open as the import opens it, under its file number, until this is destroyed.

@@ -10,10 +10,9 @@ namespace kortiva::Module1 {
 inline std::int16_t OriginX = 0;
 inline std::int16_t OriginY = 0;
 
-// The record being drawn by the import run; after a run they hold the last values read. Each
-// thread that reads records has its own, so that two parts of a file can be read at once.
-inline thread_local std::int16_t TileCol = 0;
-inline thread_local std::int16_t TileRow = 0;
-inline thread_local std::string EdgeCodes; // UTF-8
+// The record being drawn by the import run; after a run they hold the last values read.
+inline std::int16_t TileCol = 0;
+inline std::int16_t TileRow = 0;
+inline std::string EdgeCodes; // UTF-8
 
 } // namespace kortiva::Module1

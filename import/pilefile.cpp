@@ -112,18 +112,23 @@ CentreOverflow::CentreOverflow(char axis, platform::Position where)
       mWhere(where) {}
 
 CellCentre ReadRecord(platform::FieldReader& reader, RecordField* reading) {
+    return ReadRecord(reader, TileCol, TileRow, EdgeCodes, reading);
+}
+
+CellCentre ReadRecord(platform::FieldReader& reader, std::int16_t& column, std::int16_t& row,
+                      std::string& codes, RecordField* reading) {
     RecordField ignored;
     RecordField& field = reading ? *reading : ignored;
     field = RecordField::Column;
-    reader.Read(TileCol);
-    const platform::Position column = reader.FieldStart();
+    reader.Read(column);
+    const platform::Position columnStart = reader.FieldStart();
     field = RecordField::Row;
-    reader.Read(TileRow);
-    const platform::Position row = reader.FieldStart();
+    reader.Read(row);
+    const platform::Position rowStart = reader.FieldStart();
     field = RecordField::EdgeCodes;
-    reader.Read(EdgeCodes);
-    return {Centre(TileCol, kColumnStep, OriginX, 'x', column),
-            Centre(TileRow, kRowStep, OriginY, 'y', row)};
+    reader.Read(codes);
+    return {Centre(column, kColumnStep, OriginX, 'x', columnStart),
+            Centre(row, kRowStep, OriginY, 'y', rowStart)};
 }
 
 void DrawPile(platform::FieldReader& reader) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 class QString;
@@ -43,6 +44,9 @@ enum class RecordField : unsigned char { Column, Row, EdgeCodes };
 // field that cannot be read and CentreOverflow. When `reading` is given it names the field being
 // read, so that a caller can tell which field an InputError struck.
 CellCentre ReadRecord(platform::FieldReader& reader, RecordField* reading = nullptr);
+// The same into variables of the caller's: readers on other threads, or beside the import.
+CellCentre ReadRecord(platform::FieldReader& reader, std::int16_t& column, std::int16_t& row,
+                      std::string& codes, RecordField* reading = nullptr);
 
 // The record loop: reads record after record to the end of the text and draws the tile of each.
 // The first failure throws; what was drawn before it stays.
