@@ -121,10 +121,14 @@ private:
 // row on while the first half's thread finishes those before. Its output comes out in two
 // sections: what it found reading, after all that the first half's thread found reading, and its
 // part of the cells, after that thread's part.
+//
+// Where only the summary is shown, the only line of the half that is told is where the import
+// stops: the lines before the half go uncounted, and that line is put right once the first half
+// has been read.
 class SecondHalf {
 public:
     SecondHalf(const std::string& file, const CheckOptions& options, std::int64_t lineStart)
-        : mHeld(options.heldOutputLimit), mHeldStream(&mHeld),
+        : mCountsLines(!options.quiet), mHeld(options.heldOutputLimit), mHeldStream(&mHeld),
           mCheck(mHeld, mHeldStream, options, file, mEarlier),
           mStartLine(mStartLinePromise.get_future()), mRead(mReadPromise.get_future()),
           mThread([this, file, lineStart] { Run(file, lineStart); }) {}
@@ -132,11 +136,17 @@ public:
     SecondHalf(const SecondHalf&) = delete;
     SecondHalf& operator=(const SecondHalf&) = delete;
 
-    // The line at which the half begins, as its reader counted it; none when it could not be
-    // taken up.
-    std::optional<std::int64_t> StartLine() {
-        const std::int64_t line = mStartLine.get();
-        return line > 0 ? std::optional(line) : std::nullopt;
+    // Whether the half was taken up where the first half's reader stands at `line`.
+    bool MeetsAt(std::int64_t line) {
+        const std::int64_t start = mStartLine.get();
+        return start > 0 && (!mCountsLines || start == line);
+    }
+    // Where the import stops in the half, the half beginning at `line`.
+    std::optional<platform::Position> ImportStops(std::int64_t line) const {
+        std::optional<platform::Position> stops = mCheck.Reading().Outcome().importStops;
+        if (stops && !mCountsLines)
+            stops->line += line - kUncountedFrom;
+        return stops;
     }
     // Lets out what it found reading, hands it the first half's cells, flushed, and waits until
     // the second half is read. Both sets of cells stay as they are until Finish.
@@ -172,7 +182,9 @@ private:
         bool started = false;
         bool read = false;
         try {
-            platform::FieldReader reader = platform::OpenForInputFrom(file, lineStart);
+            platform::FieldReader reader = platform::OpenForInputFrom(
+                file, lineStart,
+                mCountsLines ? std::nullopt : std::optional<std::int64_t>(kUncountedFrom));
             mStartLinePromise.set_value(reader.Here().line);
             started = true;
             TileSet& tiles = mCheck.Tiles();
@@ -194,6 +206,11 @@ private:
     }
 
     static constexpr std::uint64_t kPastKeys = std::uint64_t{1} << 32;
+    // Uncounted, the half's lines are numbered from here: past any line before, so that its tiles
+    // still come after the first half's.
+    static constexpr std::int64_t kUncountedFrom = std::int64_t{1} << 38;
+
+    const bool mCountsLines;
 
     HeldOutput mHeld;
     std::ostream mHeldStream;
@@ -209,15 +226,16 @@ private:
 };
 
 // Where the second half of a file long enough to be read in halves begins: the first line from
-// 17/32 of it on. The second half's thread counts the lines before it too, at about eight times
-// the speed of reading them, so its half is a little shorter.
+// its middle on, or from 17/32 of it on where the second half's thread counts the lines before
+// it too, at about eight times the speed of reading them.
 std::optional<std::int64_t> SecondHalfStart(const std::string& file, const CheckOptions& options) {
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     if (error || static_cast<std::int64_t>(size) < options.halvesFrom)
         return std::nullopt;
     try {
-        return platform::LineStartFrom(file, static_cast<std::int64_t>(size / 32 * 17));
+        const auto from = options.quiet ? size / 2 : size / 32 * 17;
+        return platform::LineStartFrom(file, static_cast<std::int64_t>(from));
     } catch (const platform::InputError&) {
         return std::nullopt; // told when the whole file is opened
     }
@@ -240,14 +258,18 @@ Figures Sum(const Figures& first, const Figures& second) {
             failing.importStops};
 }
 
-Figures CheckInHalves(RecordCheck& first, SecondHalf& second, std::ostream& out) {
+// `line` is the line where the second half begins.
+Figures CheckInHalves(RecordCheck& first, SecondHalf& second, std::int64_t line,
+                      std::ostream& out) {
     TileSet& tiles = first.Tiles();
     tiles.Flush();
     const TileSet& later = second.Read(tiles, out);
     const FitCounts firstPart = tiles.FinishPart(tiles, later, 0, tiles.MiddleRowKey());
     const auto [rest, laterPart] = second.Finish(out);
     first.Reported().AddCounts(rest.Reported());
-    return Sum(FiguresOf(first, firstPart), FiguresOf(rest, laterPart));
+    Figures secondFigures = FiguresOf(rest, laterPart);
+    secondFigures.importStops = second.ImportStops(line);
+    return Sum(FiguresOf(first, firstPart), secondFigures);
 }
 
 // Reads the file and finishes its tiles: in two halves at once where the file is long enough and
@@ -266,8 +288,8 @@ Figures CheckRecords(const std::string& file, const CheckOptions& options, std::
     if (const std::optional<std::int64_t> half = SecondHalfStart(file, options)) {
         SecondHalf second(file, options, *half);
         end = first.Reading().Read(reader, *half);
-        if (end == ReadEnd::AtOffset && second.StartLine() == reader.Here().line)
-            return CheckInHalves(first, second, out);
+        if (end == ReadEnd::AtOffset && second.MeetsAt(reader.Here().line))
+            return CheckInHalves(first, second, reader.Here().line, out);
         // The halves do not meet at the start of a line: the first goes on alone.
     }
     if (end != ReadEnd::TextEnd)

@@ -694,8 +694,13 @@ std::optional<std::int64_t> LineStartFrom(const std::string& path, std::int64_t 
     }
 }
 
-FieldReader OpenForInputFrom(const std::string& path, std::int64_t lineStart) {
+FieldReader OpenForInputFrom(const std::string& path, std::int64_t lineStart,
+                             std::optional<std::int64_t> line) {
     std::unique_ptr<DescriptorBuffer> bytes = OpenRegularFile(path);
+    if (line) {
+        bytes->SkipTo(lineStart);
+        return FieldReader(std::move(bytes), lineStart, *line);
+    }
     LineEndCount count;
     std::array<unsigned char, kBufferSize> buffer;
     for (std::int64_t left = lineStart; left > 0;) {

@@ -253,9 +253,11 @@ void OpenForInput(const QString& path, int fileNumber);
 // Where a second reader could take a regular file up: the first line that begins at byte `offset`
 // or past it, after a LF. None when no line begins there before the end of the file.
 std::optional<std::int64_t> LineStartFrom(const std::string& path, std::int64_t offset);
-// A reader of a regular file from byte `lineStart`, where a line begins (see LineStartFrom), that
-// counts lines as the reader of the whole file does: it reads the lines before to count them.
-FieldReader OpenForInputFrom(const std::string& path, std::int64_t lineStart);
+// A reader of a regular file from byte `lineStart`, where a line begins (see LineStartFrom). It
+// numbers the lines from `line` on; without it, it counts the lines before as the reader of the
+// whole file does, reading them.
+FieldReader OpenForInputFrom(const std::string& path, std::int64_t lineStart,
+                             std::optional<std::int64_t> line = std::nullopt);
 bool AtEndOfFile(int fileNumber);
 void InputField(int fileNumber, std::int16_t& value);
 void InputField(int fileNumber, std::string& text);
