@@ -206,6 +206,26 @@ constexpr auto kMale = EdgeKind::Male;
 constexpr auto kFemale = EdgeKind::Female;
 constexpr auto kPlain = EdgeKind::Plain;
 
+// Each ASCII byte in each slot, among hyphens and after six characters or fewer.
+TEST(SplitEdgeCodesByteTest, OnlyMmFfAndTheHyphenNameAnEdge) {
+    for (int byte = 0; byte < 0x80; ++byte) {
+        const char character = static_cast<char>(byte);
+        const EdgeKind kind = character == 'M' || character == 'm'   ? kMale
+                              : character == 'F' || character == 'f' ? kFemale
+                              : character == '-'                     ? kPlain
+                                                                     : kNone;
+        for (const std::size_t length : {std::size_t{5}, std::size_t{6}, std::size_t{7}}) {
+            for (std::size_t slot = 0; slot < length && slot < kSlotCount; ++slot) {
+                std::string codes(length, '-');
+                codes[slot] = character;
+                const EdgeCodeList list = SplitEdgeCodes(codes);
+                ASSERT_EQ(list.kinds[slot], kind) << "byte " << byte << " in slot " << slot;
+                ASSERT_EQ(list.kinds[(slot + 1) % length % kSlotCount], kPlain);
+            }
+        }
+    }
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Codes, SplitEdgeCodesTest, ::testing::Values(
     SplitCase{"Six",        "MF-mf-",   {"M", "F", "-", "m", "f", "-"},
