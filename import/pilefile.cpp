@@ -4,9 +4,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -53,35 +51,21 @@ constexpr std::size_t kLongestCharacter = 4;
 // The kinds of the first kSlotCount characters, None past the end of the text, when the text is
 // ASCII as far as they go: the common codes, a byte a character. False otherwise.
 bool AsciiKinds(std::string_view codes, std::array<EdgeKind, kSlotCount>& kinds) {
-    static_assert(kSlotCount == 6 && static_cast<int>(EdgeKind::Male) == 1 &&
-                  static_cast<int>(EdgeKind::Female) == 2 &&
-                  static_cast<int>(EdgeKind::Plain) == 3 &&
-                  std::endian::native == std::endian::little);
-    // Most codes have six characters or more: their kinds are worked out side by side, from
-    // the top bit of each byte that is a letter's either case (bit 5 set makes M and m alike, and
-    // F and f) or the hyphen.
-    if (codes.size() >= kSlotCount) {
-        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-        constexpr std::uint64_t kEach = 0x0101010101010101;
-        const auto matching = [](std::uint64_t word, unsigned char byte) {
-            const std::uint64_t v = word ^ (byte * kEach);
-            return (~(((v & kLow7) + kLow7) | v) & (kEach << 7)) >> 7;
-        };
-        std::uint64_t word = 0;
-        std::memcpy(&word, codes.data(), kSlotCount);
-        const std::uint64_t letters = word | (0x20 * kEach);
-        const std::uint64_t kindBytes =
-            matching(letters, 'm') + 2 * matching(letters, 'f') + 3 * matching(word, '-');
-        std::memcpy(kinds.data(), &kindBytes, kSlotCount);
-        return (word & (kEach << 7)) == 0;
-    }
-    // Past the end of the text a NUL, which names no edge.
     unsigned char seen = 0;
-    for (std::size_t at = 0; at < kSlotCount; ++at) {
-        const unsigned char kind =
-            kKindOfByte[at < codes.size() ? static_cast<unsigned char>(codes[at]) : 0];
+    const auto take = [&](std::size_t at, unsigned char byte) {
+        const unsigned char kind = kKindOfByte[byte];
         seen |= kind;
         kinds[at] = static_cast<EdgeKind>(kind);
+    };
+    // Most codes have six characters or more: those are read without a test each.
+    if (codes.size() >= kSlotCount) {
+#pragma GCC unroll 6
+        for (std::size_t at = 0; at < kSlotCount; ++at)
+            take(at, static_cast<unsigned char>(codes[at]));
+    } else {
+        // Past the end of the text a NUL, which names no edge.
+        for (std::size_t at = 0; at < kSlotCount; ++at)
+            take(at, at < codes.size() ? static_cast<unsigned char>(codes[at]) : 0);
     }
     return (seen & kNotAscii) == 0;
 }
