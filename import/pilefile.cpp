@@ -51,21 +51,15 @@ constexpr std::size_t kLongestCharacter = 4;
 // The kinds of the first kSlotCount characters, None past the end of the text, when the text is
 // ASCII as far as they go: the common codes, a byte a character. False otherwise.
 bool AsciiKinds(std::string_view codes, std::array<EdgeKind, kSlotCount>& kinds) {
+    const std::size_t reach = std::min(codes.size(), std::size_t{kSlotCount});
     unsigned char seen = 0;
-    const auto take = [&](std::size_t at, unsigned char byte) {
+#pragma GCC unroll 6
+    for (std::size_t at = 0; at < kSlotCount; ++at) {
+        // Past the end of the text a NUL, which names no edge.
+        const auto byte = at < reach ? static_cast<unsigned char>(codes[at]) : 0;
         const unsigned char kind = kKindOfByte[byte];
         seen |= kind;
         kinds[at] = static_cast<EdgeKind>(kind);
-    };
-    // Most codes have six characters or more: those are read without a test each.
-    if (codes.size() >= kSlotCount) {
-#pragma GCC unroll 6
-        for (std::size_t at = 0; at < kSlotCount; ++at)
-            take(at, static_cast<unsigned char>(codes[at]));
-    } else {
-        // Past the end of the text a NUL, which names no edge.
-        for (std::size_t at = 0; at < kSlotCount; ++at)
-            take(at, at < codes.size() ? static_cast<unsigned char>(codes[at]) : 0);
     }
     return (seen & kNotAscii) == 0;
 }
