@@ -73,6 +73,22 @@ void ForEachOccupiedFour(std::uint32_t* counts, std::size_t size, Visit visit) {
     }
 }
 
+// `one` when `pickOne`, else `other`, without a branch: which side a merge takes next follows no
+// pattern that a branch predictor could learn.
+CellEntry Pick(bool pickOne, const CellEntry& one, const CellEntry& other) {
+    static_assert(sizeof(CellEntry) == 2 * sizeof(std::uint64_t));
+    std::array<std::uint64_t, 2> ones;
+    std::array<std::uint64_t, 2> others;
+    std::memcpy(ones.data(), &one, sizeof one);
+    std::memcpy(others.data(), &other, sizeof other);
+    const std::uint64_t mask = std::uint64_t{0} - pickOne;
+    const std::array<std::uint64_t, 2> picked = {(ones[0] & mask) | (others[0] & ~mask),
+                                                 (ones[1] & mask) | (others[1] & ~mask)};
+    CellEntry entry;
+    std::memcpy(&entry, picked.data(), sizeof entry);
+    return entry;
+}
+
 // Merges `added`, sorted with the tiles of a cell in the order listed, into `cells`, distinct,
 // sorted and listed before any of them. Of a cell's listings the first goes out, and `repeat` is
 // called with it and each listing after it: the cells come before the added tiles of their key,
@@ -95,7 +111,7 @@ CellEntry* MergeCells(const CellEntry* cell, const CellEntry* const cellsEnd,
         // Neither side runs out within as many steps as the shorter one has left.
         for (auto steps = std::min(cellsEnd - cell, addedEnd - added); steps > 0; --steps) {
             const bool addedFirst = added->key < cell->key;
-            put(*(addedFirst ? added : cell));
+            put(Pick(addedFirst, *added, *cell));
             added += addedFirst;
             cell += !addedFirst;
         }
