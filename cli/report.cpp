@@ -117,6 +117,10 @@ void Report::AddCounts(const Report& other) noexcept {
     mWarnings += other.mWarnings;
 }
 
+void Report::Count(Severity severity, std::int64_t count) noexcept {
+    (severity == Severity::Error ? mErrors : mWarnings) += count;
+}
+
 void Report::Count(Severity severity) noexcept {
     ++(severity == Severity::Error ? mErrors : mWarnings);
 }

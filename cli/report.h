@@ -71,6 +71,8 @@ public:
 
     // Whether diagnostics are written, or only counted.
     bool Shows() const noexcept { return !mQuiet; }
+    // Counts `count` diagnostics that are not shown.
+    void Count(Severity severity, std::int64_t count) noexcept;
     // Counts what `other` reported, as if it had been reported here.
     void AddCounts(const Report& other) noexcept;
 

@@ -374,61 +374,50 @@ FitCounts TileSet::Walk(const CellEntry* const begin, const CellEntry* const end
                         const CellEntry* const lookupEnd) {
     std::int64_t fitting = 0;
     std::int64_t mismatched = 0;
-    const auto share = [&](const CellEntry& upper, int upperSlot, const CellEntry& lower,
-                           int lowerSlot) {
-        if (Fit(upper, upperSlot, lower, lowerSlot)) {
-            ++fitting;
-        } else {
-            ++mismatched;
-            Mismatch(upper, upperSlot, lower, lowerSlot);
-        }
+    // Unshown, misfits are only counted, and told to the report at the end.
+    const bool tell = mReport.Shows();
+    // Whether a neighbour is there and fits is worked out without a branch: in a set spread
+    // thin, neither follows a pattern. `lower` points at a cell whether or not it is there.
+    const auto share = [&](const CellEntry& upper, int upperSlot, const CellEntry* lower,
+                           int lowerSlot, bool there) {
+        const bool fits = Fit(upper, upperSlot, *lower, lowerSlot);
+        fitting += there & fits;
+        mismatched += there & !fits;
+        if (tell && there && !fits)
+            Mismatch(upper, upperSlot, *lower, lowerSlot);
     };
     // Each edge is looked at from the cell above it, or left of it: slots 2, 3 and 4, which meet
     // slot 5 of (c+2, r), slot 0 of (c+1, r+1) and slot 1 of (c-1, r+1). Those have the keys two
-    // past the cell's, and 0xFFFF to 0x10001 past it, except for a cell at either end of the
-    // columns, which has other keys there from another row. At lookupEnd, a mark that the first
-    // cell that may be below never passes.
+    // past the cell's, and 0xFFFF and 0x10001 past it, except for a cell at either end of the
+    // columns, whose key that far on is in another row. The keys one and 0x10000 past it overlap
+    // it. At lookupEnd, a mark that no key reaches.
     const CellEntry* below = begin;
     for (const CellEntry* cell = begin; cell != end; ++cell) {
-        const std::uint32_t key = cell->key;
-        const std::uint32_t row = key >> 16;
-        const auto inRow = [](const CellEntry* other, std::uint32_t otherRow) {
-            return other->key >> 16 == otherRow;
-        };
-        if (cell[1].key - key <= 2) [[unlikely]] {
-            for (const CellEntry* right = cell + 1;
-                 right != lookupEnd && right->key - key <= 2 && inRow(right, row); ++right) {
-                if (right->key - key == 1)
-                    Overlap(*cell, *right, true);
-                else
-                    share(*cell, 2, *right, 5);
-            }
-        }
-        const std::uint64_t lowerLeft = std::uint64_t{key} + kLowerLeftApart;
-        // Most cells move it on by none, one or two: those steps are taken without a branch.
-        const std::uint64_t belowFrom = std::min<std::uint64_t>(lowerLeft, kLastKey);
-        below += below->key < belowFrom;
-        below += below->key < belowFrom;
-        while (below->key < belowFrom)
+        const std::uint64_t key = cell->key;
+        const std::uint64_t column = key & kDigitMask;
+        const CellEntry* right = cell + 1;
+        if (right != lookupEnd && right->key == key + 1 && column < kDigitMask) [[unlikely]]
+            Overlap(*cell, *right++, true);
+        share(*cell, 2, right, 5,
+              (right != lookupEnd) & (right->key == key + 2) & (column + 2 <= kDigitMask));
+
+        const std::uint64_t lowerLeft = key + kLowerLeftApart;
+        // Most cells move it on by none, one or two.
+        below += below->key < lowerLeft;
+        below += below->key < lowerLeft;
+        while (below->key < std::min<std::uint64_t>(lowerLeft, kLastKey))
             ++below;
-        if (below->key <= lowerLeft + 2) [[unlikely]] {
-            for (const CellEntry* under = below; under != lookupEnd && under->key <= lowerLeft + 2;
-                 ++under) {
-                if (!inRow(under, row + 1))
-                    continue;
-                switch (under->key - lowerLeft) {
-                case 0:
-                    share(*cell, 4, *under, 1);
-                    break;
-                case 1:
-                    Overlap(*cell, *under, false);
-                    break;
-                default:
-                    share(*cell, 3, *under, 0);
-                }
-            }
-        }
+        const CellEntry* under = below;
+        const bool lowerLeftThere = (under != lookupEnd) & (under->key == lowerLeft) & (column > 0);
+        share(*cell, 4, under, 1, lowerLeftThere);
+        under += lowerLeftThere;
+        if (under != lookupEnd && under->key == lowerLeft + 1) [[unlikely]]
+            Overlap(*cell, *under++, false);
+        share(*cell, 3, under, 0,
+              (under != lookupEnd) & (under->key == lowerLeft + 2) & (column < kDigitMask));
     }
+    if (!tell)
+        mReport.Count(Severity::Error, mismatched);
     const std::int64_t open = (end - begin) * Module1::kSlotCount - 2 * (fitting + mismatched);
     return {fitting, mismatched, open};
 }
