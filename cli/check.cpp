@@ -277,12 +277,8 @@ Figures CheckInHalves(RecordCheck& first, SecondHalf& second, std::int64_t line,
 Figures CheckRecords(const std::string& file, const CheckOptions& options, std::ostream& out,
                      RecordCheck& first) {
     std::optional<PileFile> pile;
-    try {
-        pile.emplace(file);
-    } catch (const platform::InputError& error) {
-        first.Reading().CannotOpen(error);
+    if (!first.Reading().Open(file, pile))
         return FiguresOf(first, {});
-    }
     platform::FieldReader& reader = pile->Reader();
     ReadEnd end = ReadEnd::PastOffset;
     if (const std::optional<std::int64_t> half = SecondHalfStart(file, options)) {

@@ -129,9 +129,15 @@ void PileReading::Fail(const platform::Position& where, std::string message) {
     mFailure({Severity::Error, where, std::move(message), {}, {}});
 }
 
-void PileReading::CannotOpen(const platform::InputError& error) {
-    mFailure({Severity::Error, std::nullopt, error.what(), {}, {}});
-    mOutcome.importFails = true;
+bool PileReading::Open(const std::string& path, std::optional<PileFile>& file) {
+    try {
+        file.emplace(path);
+        return true;
+    } catch (const platform::InputError& error) {
+        mFailure({Severity::Error, std::nullopt, error.what(), {}, {}});
+        mOutcome.importFails = true;
+        return false;
+    }
 }
 
 ReadEnd PileReading::Read(platform::FieldReader& reader, std::int64_t stopAt) {
@@ -186,13 +192,8 @@ ReadOutcome ReadPile(const std::string& path, AfterFailure after,
                      const PileReading::FailureHandler& failure) {
     PileReading reading(after, tile, failure);
     std::optional<PileFile> file;
-    try {
-        file.emplace(path);
-    } catch (const platform::InputError& error) {
-        reading.CannotOpen(error);
-        return reading.Outcome();
-    }
-    reading.Read(file->Reader());
+    if (reading.Open(path, file))
+        reading.Read(file->Reader());
     return reading.Outcome();
 }
 

@@ -34,6 +34,17 @@ struct ReadOutcome {
     std::optional<platform::Position> importStops; // none when the file cannot be opened
 };
 
+// A pile file open as the import opens it, under its file number, until this is destroyed.
+class PileFile {
+public:
+    explicit PileFile(const std::string& path);
+    ~PileFile();
+    PileFile(const PileFile&) = delete;
+    PileFile& operator=(const PileFile&) = delete;
+
+    platform::FieldReader& Reader();
+};
+
 // Why PileReading::Read returned.
 enum class ReadEnd {
     TextEnd,    // the text ended, or a failure stopped reading
@@ -56,8 +67,9 @@ public:
     // Reads records from `reader` to the end of its text, or stops before the first record that
     // begins at byte `stopAt` or past it. Reading again goes on from there.
     ReadEnd Read(platform::FieldReader& reader, std::int64_t stopAt = kNoStop);
-    // Tells a file that cannot be opened as the failure at which the import stops.
-    void CannotOpen(const platform::InputError& error);
+    // Opens the pile file as the import does, into `file`. A file that cannot be opened is told
+    // as the failure at which the import stops, and gives false.
+    bool Open(const std::string& path, std::optional<PileFile>& file);
 
     const ReadOutcome& Outcome() const noexcept { return mOutcome; }
 
@@ -74,17 +86,6 @@ private:
     std::int16_t mTileCol = 0;
     std::int16_t mTileRow = 0;
     std::string mEdgeCodes;
-};
-
-// A pile file open as the import opens it, under its file number, until this is destroyed.
-class PileFile {
-public:
-    explicit PileFile(const std::string& path);
-    ~PileFile();
-    PileFile(const PileFile&) = delete;
-    PileFile& operator=(const PileFile&) = delete;
-
-    platform::FieldReader& Reader();
 };
 
 // Opens the pile file and reads all of it with a PileReading.

@@ -262,10 +262,8 @@ void TileSet::TellHeldDuplicates() {
 }
 
 const CellEntry* TileSet::Find(std::uint32_t key) const {
-    const auto cell = std::lower_bound(
-        mCells.begin(), mCells.end(), key,
-        [](const CellEntry& entry, std::uint32_t sought) { return entry.key < sought; });
-    return cell != mCells.end() && cell->key == key ? &*cell : nullptr;
+    const auto [cell, end] = KeysWithin(mCells, key, std::uint64_t{key} + 1);
+    return cell != end ? cell : nullptr;
 }
 
 void TileSet::TellDuplicate(const CellEntry& first, const CellEntry& again) {
@@ -325,8 +323,7 @@ void TileSet::Overlap(const CellEntry& one, const CellEntry& other, bool sameRow
 }
 
 FitCounts TileSet::Finish() {
-    if (mNext != mRoom.data())
-        Merge();
+    Flush();
     const std::size_t count = mCells.size();
     mCells.push_back({kLastKey, 0, 0});
     const CellEntry* const end = mCells.data() + count;
@@ -366,7 +363,7 @@ FitCounts TileSet::FinishPart(const TileSet& earlier, const TileSet& later, std:
                                             laterAfterEnd, end, [](const auto&, const auto&) {});
     *lookupEnd = {kLastKey, 0, 0};
     const FitCounts counts = Walk(cells, end, lookupEnd);
-    mRoom.clear();
+    StartBatch();
     return counts;
 }
 

@@ -127,7 +127,7 @@ CellCentre ReadRecord(platform::FieldReader& reader, std::int16_t& column, std::
 
 void DrawPile(platform::FieldReader& reader) {
     while (!reader.AtEnd()) {
-        const CellCentre centre = ReadRecord(reader);
+        const CellCentre centre = ReadRecord(reader, TileCol, TileRow, EdgeCodes);
         DrawTile(centre.x, centre.y, EdgeCodes);
     }
 }
