@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "grid/grid.h"
 #include "import/modulevariables.h"
 #include "platform/controls.h"
 #include "platform/loadpicture.h"
@@ -38,7 +39,7 @@ Form1::Form1(platform::FormSlotOf<Import>& import) : Form(new QMainWindow), mImp
     white.setColor(QPalette::Window, Qt::white);
     client->setPalette(white);
     window.setCentralWidget(client);
-    Picture1 = new platform::PictureBox(client, platform::kCanvasWidth, platform::kCanvasHeight);
+    Picture1 = new platform::PictureBox(client, drawing::kCanvasWidth, drawing::kCanvasHeight);
 
     const int clientWidth =
         static_cast<int>(std::lround(kClientWidthTwips / platform::TwipsPerPixelX()));
@@ -58,12 +59,12 @@ void Form1::Form_Load() {
 }
 
 void Form1::Form_Resize() {
-    Picture1->setGeometry(0, 0, platform::kCanvasWidth, platform::kCanvasHeight);
+    Picture1->setGeometry(0, 0, drawing::kCanvasWidth, drawing::kCanvasHeight);
 }
 
 void Form1::Form_Activate() {
-    Module1::OriginX = 50;
-    Module1::OriginY = 50;
+    Module1::OriginX = grid::kOrigin.x;
+    Module1::OriginY = grid::kOrigin.y;
     mImport.Hide();
 }
 

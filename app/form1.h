@@ -1,7 +1,7 @@
 #pragma once
 
-#include "import/import.h"
-#include "platform/canvas.h"
+#include "app/import.h"
+#include "drawing/canvas.h"
 #include "platform/form.h"
 #include "platform/picturebox.h"
 
@@ -43,7 +43,7 @@ private:
     void uscita_Click();
 
     platform::FormSlotOf<Import>& mImport;
-    std::optional<platform::CanvasRegistration> mCanvasRegistration;
+    std::optional<drawing::CanvasRegistration> mCanvasRegistration;
 };
 
 } // namespace kortiva

@@ -1,5 +1,5 @@
 #include "app/form1.h"
-#include "import/import.h"
+#include "app/import.h"
 #include "platform/program.h"
 
 #include <QApplication>

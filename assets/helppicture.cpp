@@ -1,9 +1,10 @@
 // Renders the help picture that the program shows on its canvas, as a PNG at the path given on
 // the command line. scripts/draw-help-picture turns it into assets/VelmoraHelp.gif.
 
+#include "drawing/canvas.h"
+#include "drawing/persistentimage.h"
+#include "grid/grid.h"
 #include "import/pilefile.h"
-#include "platform/canvas.h"
-#include "platform/persistentimage.h"
 
 #include <QColor>
 #include <QFont>
@@ -29,8 +30,8 @@
 namespace {
 
 // The canvas's drawing area: the picture must fit it whole.
-constexpr int kWidth = kortiva::platform::kDrawingAreaWidth;
-constexpr int kHeight = kortiva::platform::kDrawingAreaHeight;
+constexpr int kWidth = kortiva::drawing::kDrawingAreaWidth;
+constexpr int kHeight = kortiva::drawing::kDrawingAreaHeight;
 constexpr int kMargin = 22;
 constexpr int kRight = kWidth - kMargin;
 // The figures beside the text are centred on this column.
@@ -43,17 +44,11 @@ const QColor kPaper(255, 255, 255);
 constexpr const char* kSampleRecord = "2,1,MF-MF-";
 constexpr std::string_view kSampleCodes = "MF-MF-";
 
-// Cell geometry in canvas pixels: column and row steps, and the hexagon's vertices.
-constexpr double kColumnStep = 17;
-constexpr double kRowStep = 30;
-constexpr std::array<QPointF, 6> kCellVertices{{
-    {0, -20},
-    {17, -10},
-    {17, 10},
-    {0, 20},
-    {-17, 10},
-    {-17, -10},
-}};
+// A cell's vertex, from the top clockwise, as an offset from its centre.
+QPointF Vertex(int index) {
+    const kortiva::grid::Offset vertex = kortiva::grid::kVertices[static_cast<std::size_t>(index)];
+    return {static_cast<double>(vertex.dx), static_cast<double>(vertex.dy)};
+}
 
 QFont Font(const char* family, int pixelSize, bool bold = false) {
     QFont font(QString::fromLatin1(family));
@@ -111,8 +106,8 @@ void DrawHeading(QPainter& painter, const Fonts& fonts, int baseline, const QStr
 
 // The tile of the sample record as the program draws it, by its own glyph routines.
 QImage SampleTile(int size) {
-    kortiva::platform::PersistentImage image(size, size);
-    const kortiva::platform::CanvasRegistration registration(image);
+    kortiva::drawing::PersistentImage image(size, size);
+    const kortiva::drawing::CanvasRegistration registration(image);
     const auto centre = static_cast<std::int16_t>(size / 2);
     kortiva::Module1::DrawTile(centre, centre, kSampleCodes);
     return image.Image();
@@ -136,8 +131,8 @@ void DrawSampleTile(QPainter& painter, const Fonts& fonts, QPointF centre) {
     constexpr double discRadius = 11;
     constexpr double codeOffset = 40;
     for (int slot = 0; slot < 6; ++slot) {
-        const QPointF from = kCellVertices[(slot + 5) % 6];
-        const QPointF to = kCellVertices[slot];
+        const QPointF from = Vertex((slot + 5) % 6);
+        const QPointF to = Vertex(slot);
         const QPointF edge = to - from;
         QPointF outward(edge.y(), -edge.x());
         outward /= std::hypot(outward.x(), outward.y());
@@ -175,15 +170,10 @@ void DrawNeighbours(QPainter& painter, const Fonts& fonts, QPointF centre) {
         int column;
         int row;
     };
-    constexpr std::array<Neighbour, 7> cells{{
-        {0, 0},
-        {-1, -1},
-        {1, -1},
-        {2, 0},
-        {1, 1},
-        {-1, 1},
-        {-2, 0},
-    }};
+    std::array<Neighbour, 7> cells{};
+    for (std::size_t slot = 0; slot < kortiva::grid::kNeighbourSteps.size(); ++slot)
+        cells[slot + 1] = {kortiva::grid::kNeighbourSteps[slot].columns,
+                           kortiva::grid::kNeighbourSteps[slot].rows};
     const auto offsetText = [](const char* name, int offset) {
         const QString base = QString::fromLatin1(name);
         if (offset == 0)
@@ -193,10 +183,12 @@ void DrawNeighbours(QPainter& painter, const Fonts& fonts, QPointF centre) {
     };
     painter.setBrush(Qt::NoBrush);
     for (const Neighbour& cell : cells) {
-        const QPointF at = centre + QPointF(cell.column * kColumnStep, cell.row * kRowStep) * scale;
+        const QPointF at = centre + QPointF(cell.column * kortiva::grid::kColumnStep,
+                                            cell.row * kortiva::grid::kRowStep) *
+                                        scale;
         QPolygonF hexagon;
-        for (const QPointF& vertex : kCellVertices)
-            hexagon << at + vertex * scale;
+        for (int vertex = 0; vertex < kortiva::grid::kSlotCount; ++vertex)
+            hexagon << at + Vertex(vertex) * scale;
         const bool middle = cell.column == 0 && cell.row == 0;
         painter.setPen(QPen(middle ? kAccent : kInk, middle ? 2.0 : 1.0));
         painter.drawPolygon(hexagon);
@@ -327,7 +319,12 @@ void DrawPlacement(QPainter& painter, const Fonts& fonts, int top) {
     };
     line({{fonts.body, QStringLiteral("A tile's centre, in pixels from the top left, y down:")}},
          22);
-    line({{fonts.mono, QStringLiteral("x = 17 \u00d7 column + 50,  y = 30 \u00d7 row + 50")}}, 22);
+    line({{fonts.mono, QStringLiteral("x = %1 \u00d7 column + %2,  y = %3 \u00d7 row + %4")
+                           .arg(kortiva::grid::kColumnStep)
+                           .arg(kortiva::grid::kOrigin.x)
+                           .arg(kortiva::grid::kRowStep)
+                           .arg(kortiva::grid::kOrigin.y)}},
+         22);
     line({{fonts.body, QStringLiteral("so ")},
           {fonts.mono, QStringLiteral("2,1")},
           {fonts.body, QStringLiteral(" lands at x = 84, y = 80.")}},

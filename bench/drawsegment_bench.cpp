@@ -1,4 +1,4 @@
-#include "platform/persistentimage.h"
+#include "drawing/persistentimage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +13,10 @@
 
 namespace {
 
-using kortiva::platform::PersistentImage;
+using kortiva::drawing::PersistentImage;
 
-constexpr int kWidth = kortiva::platform::kDrawingAreaWidth;
-constexpr int kHeight = kortiva::platform::kDrawingAreaHeight;
+constexpr int kWidth = kortiva::drawing::kDrawingAreaWidth;
+constexpr int kHeight = kortiva::drawing::kDrawingAreaHeight;
 
 // The edges of a field of hexagonal tiles with the given side covering the canvas, tile by tile
 // as the program draws them: whole-pixel end points, in every direction a tile edge takes.

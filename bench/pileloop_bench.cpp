@@ -1,9 +1,11 @@
 #include "bench/pilegenerator.h"
+#include "drawing/canvas.h"
+#include "drawing/persistentimage.h"
 #include "import/modulevariables.h"
 #include "import/pilefile.h"
-#include "platform/canvas.h"
-#include "platform/persistentimage.h"
-#include "platform/sequentialinput.h"
+#include "reader/fieldreader.h"
+#include "reader/inputfiles.h"
+#include "reader/pilerecord.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +13,9 @@
 #include <QTemporaryDir>
 
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace kortiva::Module1 {
 namespace {
@@ -20,29 +24,30 @@ constexpr int kRecordCount = 20000;
 
 // Writes the pile into a folder that lives as long as the process, so every benchmark writes its
 // file only once.
-QString WritePile(const char* name, bench::Spread spread) {
+std::string WritePile(const char* name, bench::Spread spread) {
     static QTemporaryDir folder;
-    const QString path = folder.filePath(QString::fromLatin1(name));
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+    const std::string path =
+        QFile::encodeName(folder.filePath(QString::fromLatin1(name))).toStdString();
+    std::ofstream out(path, std::ios::binary);
     bench::WritePile(out, kRecordCount, spread);
     out.close();
-    return out ? path : QString();
+    return out ? path : std::string();
 }
 
-void TimeDrawing(benchmark::State& state, const QString& path) {
-    if (path.isEmpty()) {
+void TimeDrawing(benchmark::State& state, const std::string& path) {
+    if (path.empty()) {
         state.SkipWithError("cannot write the pile file");
         return;
     }
-    platform::PersistentImage canvas(platform::kDrawingAreaWidth, platform::kDrawingAreaHeight);
-    const platform::CanvasRegistration registration(canvas);
-    OriginX = 50;
-    OriginY = 50;
+    drawing::PersistentImage canvas(drawing::kDrawingAreaWidth, drawing::kDrawingAreaHeight);
+    const drawing::CanvasRegistration registration(canvas);
+    OriginX = grid::kOrigin.x;
+    OriginY = grid::kOrigin.y;
     for (auto _ : state) {
         try {
             DrawPileFile(path);
         } catch (const std::exception& failure) {
-            platform::CloseAllFiles();
+            reader::CloseAllFiles();
             state.SkipWithError(failure.what());
             break;
         }
@@ -51,24 +56,25 @@ void TimeDrawing(benchmark::State& state, const QString& path) {
 }
 
 void BM_PileOnCanvas(benchmark::State& state) {
-    static const QString path = WritePile("on-canvas.txt", bench::Spread::OnCanvas);
+    static const std::string path = WritePile("on-canvas.txt", bench::Spread::OnCanvas);
     TimeDrawing(state, path);
 }
 BENCHMARK(BM_PileOnCanvas)->Unit(benchmark::kMillisecond);
 
 // The reader and the record loop alone, with no canvas to draw on.
 void BM_PileReadOnly(benchmark::State& state) {
-    static const QString path = WritePile("far.txt", bench::Spread::Far);
-    OriginX = 50;
-    OriginY = 50;
+    static const std::string path = WritePile("far.txt", bench::Spread::Far);
+    OriginX = grid::kOrigin.x;
+    OriginY = grid::kOrigin.y;
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        platform::OpenForInput(path, kPileFileNumber);
-        platform::FieldReader& reader = platform::InputFile(kPileFileNumber);
+        reader::OpenForInput(path, kPileFileNumber);
+        reader::FieldReader& reader = reader::InputFile(kPileFileNumber);
         while (!reader.AtEnd())
-            benchmark::DoNotOptimize(ReadRecord(reader));
-        platform::CloseFile(kPileFileNumber);
-        bytes += QFile(path).size();
+            benchmark::DoNotOptimize(
+                reader::ReadRecord(reader, TileCol, TileRow, EdgeCodes, {OriginX, OriginY}));
+        reader::CloseFile(kPileFileNumber);
+        bytes += static_cast<std::int64_t>(std::filesystem::file_size(path));
     }
     state.SetBytesProcessed(bytes);
     state.SetItemsProcessed(state.iterations() * kRecordCount);
@@ -76,7 +82,7 @@ void BM_PileReadOnly(benchmark::State& state) {
 BENCHMARK(BM_PileReadOnly)->Unit(benchmark::kMillisecond);
 
 void BM_PileFar(benchmark::State& state) {
-    static const QString path = WritePile("far.txt", bench::Spread::Far);
+    static const std::string path = WritePile("far.txt", bench::Spread::Far);
     TimeDrawing(state, path);
 }
 BENCHMARK(BM_PileFar)->Unit(benchmark::kMillisecond);

@@ -3,9 +3,10 @@
 // QImage of the canvas's drawing area, saved as PNG.
 //   qpainterrender PILE OUT.png
 
+#include "drawing/canvas.h"
+#include "grid/grid.h"
 #include "import/modulevariables.h"
 #include "import/pilefile.h"
-#include "platform/canvas.h"
 
 #include <QFile>
 #include <QImage>
@@ -17,7 +18,7 @@
 
 namespace {
 
-class PainterCanvas final : public kortiva::platform::Canvas {
+class PainterCanvas final : public kortiva::drawing::Canvas {
 public:
     explicit PainterCanvas(QPainter& painter) : mPainter(painter) {}
     void SetPicture(const QImage&) override {}
@@ -42,22 +43,24 @@ int main(int argc, char* argv[]) {
         std::cerr << "qpainterrender: cannot open " << argv[1] << '\n';
         return 1;
     }
-    QImage image(kortiva::platform::kDrawingAreaWidth, kortiva::platform::kDrawingAreaHeight,
+    QImage image(kortiva::drawing::kDrawingAreaWidth, kortiva::drawing::kDrawingAreaHeight,
                  QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setPen(QPen(Qt::black, 0));
         PainterCanvas canvas(painter);
-        const kortiva::platform::CanvasRegistration registration(canvas);
+        const kortiva::drawing::CanvasRegistration registration(canvas);
         QTextStream in(&file);
         QString line;
         while (in.readLineInto(&line)) {
             const QStringList fields = line.split(',');
             if (fields.size() < 3)
                 continue;
-            const int x = fields[0].trimmed().toInt() * 17 + 50;
-            const int y = fields[1].trimmed().toInt() * 30 + 50;
+            const int x =
+                fields[0].trimmed().toInt() * kortiva::grid::kColumnStep + kortiva::grid::kOrigin.x;
+            const int y =
+                fields[1].trimmed().toInt() * kortiva::grid::kRowStep + kortiva::grid::kOrigin.y;
             kortiva::Module1::DrawTile(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                                        fields[2].trimmed().toStdString());
         }

@@ -1,14 +1,16 @@
 #include "cli/commandline.h"
 
-#include "cli/check.h"
-#include "cli/renderoptions.h"
+#include "pile/check.h"
+#include "pile/renderoptions.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
-namespace kortiva::pile {
+namespace kortiva::cli {
 namespace {
 
 constexpr int kUsageError = 2;
@@ -29,14 +31,14 @@ CLI::Validator Millimetres(bool zeroAllowed) {
 
 const CLI::Validator kOutputName(
     [](const std::string& output) {
-        return FormatOf(output) ? std::string() : "the name must end in .png, .svg or .pdf";
+        return pile::FormatOf(output) ? std::string() : "the name must end in .png, .svg or .pdf";
     },
     "");
 
 } // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   RenderFunction renderer) {
+                   const RenderCommand& render) {
     CLI::App app("Finds the mistakes in Kortiva pile files, checks that neighbouring tiles fit, "
                  "and draws piles as PNG, SVG or PDF files.",
                  "kortiva-pile");
@@ -48,7 +50,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                "\nRun 'kortiva-pile --help' for more information.\n";
     });
 
-    CheckOptions check;
+    pile::CheckOptions check;
     CLI::App* checkCommand = app.add_subcommand(
         "check", "Reports every mistake in pile files and each shared edge that does not fit.");
     checkCommand->add_option("FILE", check.files, "Pile files")->required()->type_name("");
@@ -63,40 +65,41 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     checkCommand->footer("Exit status: 1 when an error was reported (a failure that stops the "
                          "import, or a shared edge that does not fit), otherwise 0.");
 
-    RenderOptions render;
+    pile::RenderOptions renderOptions;
     CLI::App* renderCommand = app.add_subcommand(
         "render", "Draws a pile file as the desktop program does, into a PNG, SVG or PDF file.");
-    renderCommand->add_option("FILE", render.input, "Pile file")->required()->type_name("");
+    renderCommand->add_option("FILE", renderOptions.input, "Pile file")->required()->type_name("");
     renderCommand
-        ->add_option("-o,--output", render.output,
+        ->add_option("-o,--output", renderOptions.output,
                      "Output file; its extension chooses the format: .png is the canvas's "
                      "drawing area pixel for pixel, .svg and .pdf are vector paths")
         ->required()
         ->type_name("OUT")
         ->check(kOutputName);
-    CLI::Option* fit =
-        renderCommand->add_flag("--fit", render.fit, "Crop to the tiles with a small margin");
+    CLI::Option* fit = renderCommand->add_flag("--fit", renderOptions.fit,
+                                               "Crop to the tiles with a small margin");
     CLI::Option* tileWidth = renderCommand
-                                 ->add_option("--tile-width", render.tileWidth,
+                                 ->add_option("--tile-width", renderOptions.tileWidth,
                                               "True scale: a tile is MM millimetres wide")
                                  ->type_name("MM")
                                  ->check(Millimetres(false));
     CLI::Option* stroke =
-        renderCommand->add_option("--stroke", render.stroke, "Line width in millimetres")
+        renderCommand->add_option("--stroke", renderOptions.stroke, "Line width in millimetres")
             ->type_name("MM")
             ->check(Millimetres(false));
-    CLI::Option* outline = renderCommand->add_flag(
-        "--outline", render.outline, "One closed outline for each tile instead of edge glyphs");
+    CLI::Option* outline =
+        renderCommand->add_flag("--outline", renderOptions.outline,
+                                "One closed outline for each tile instead of edge glyphs");
     CLI::Option* cut =
         renderCommand
-            ->add_flag("--cut", render.cut,
+            ->add_flag("--cut", renderOptions.cut,
                        "A cutting file: every edge once, joined into as few red paths as "
                        "possible, hairline unless --stroke is given")
             ->needs(tileWidth)
             ->excludes(outline);
     CLI::Option* kerf =
         renderCommand
-            ->add_option("--kerf", render.kerf,
+            ->add_option("--kerf", renderOptions.kerf,
                          "With --outline: grow each outline by half of MM millimetres, so "
                          "that the cut pieces keep their drawn size")
             ->type_name("MM")
@@ -108,7 +111,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     try {
         app.parse(argc, argv);
-        if (renderCommand->parsed() && FormatOf(render.output) == OutputFormat::Png) {
+        if (renderCommand->parsed() &&
+            pile::FormatOf(renderOptions.output) == pile::OutputFormat::Png) {
             for (const CLI::Option* vectorOnly : {fit, tileWidth, stroke, outline, cut, kerf}) {
                 if (vectorOnly->count() > 0)
                     throw CLI::ValidationError(vectorOnly->get_name(),
@@ -120,10 +124,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return status == 0 ? 0 : kUsageError;
     }
     if (checkCommand->parsed()) {
-        check.format = format == "json" ? Format::Json : Format::Text;
-        return Check(check, out);
+        check.format = format == "json" ? pile::Format::Json : pile::Format::Text;
+        check.threads = std::max(1u, std::thread::hardware_concurrency());
+        return pile::Check(check, out);
     }
-    return renderer(render, err);
+    return render(renderOptions);
 }
 
-} // namespace kortiva::pile
+} // namespace kortiva::cli

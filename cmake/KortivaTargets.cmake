@@ -18,19 +18,25 @@ if(KORTIVA_BUILD_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# kortiva_library(<name> SOURCES <file>... [HEADERS <file>...] [LINKS <target>...])
+# kortiva_library(<name> [SOURCES <file>...] [HEADERS <file>...] [LINKS <target>...])
 #
-# Adds the library kortiva_<name>, alias kortiva::<name>, from files of the current folder. Its
-# headers are included as "<folder>/<header>", and only by targets that link it: each library
-# exports an include folder of its own holding links to just its headers, so a target that
-# includes a header of a library it does not link fails to compile. LINKS are public. The code is
-# position-independent, as Qt asks of whatever links it anyway, so that a module can hold it.
+# Adds the library kortiva_<name>, alias kortiva::<name>, from files of the current folder: each
+# folder holds one, named after it. Its headers are included as "<folder>/<header>", and only by
+# targets that link it: each library exports an include folder of its own holding links to just
+# its headers, so a target that includes a header of a library it does not link fails to compile.
+# LINKS are public.
 function(kortiva_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS;LINKS" ${ARGN})
     set(target kortiva_${name})
-    add_library(${target} STATIC ${ARG_SOURCES} ${ARG_HEADERS})
+    # Headers alone make an interface library: nothing to compile, only what it exports.
+    if(ARG_SOURCES)
+        add_library(${target} STATIC ${ARG_SOURCES} ${ARG_HEADERS})
+        set(public PUBLIC)
+    else()
+        add_library(${target} INTERFACE ${ARG_HEADERS})
+        set(public INTERFACE)
+    endif()
     add_library(kortiva::${name} ALIAS ${target})
-    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
     cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME folder)
     set(exported ${PROJECT_BINARY_DIR}/include/${name})
@@ -40,8 +46,11 @@ function(kortiva_library name)
         file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${exported}/${folder}/${header}
              SYMBOLIC)
     endforeach()
-    target_include_directories(${target} PUBLIC ${exported})
-    target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE kortiva_warnings)
+    target_include_directories(${target} ${public} ${exported})
+    target_link_libraries(${target} ${public} ${ARG_LINKS})
+    if(ARG_SOURCES)
+        target_link_libraries(${target} PRIVATE kortiva_warnings)
+    endif()
 endfunction()
 
 # An executable of ours: the warnings, nothing exported.

@@ -1,6 +1,6 @@
 #include "drawing/edgeglyphs.h"
 
-#include "platform/canvas.h"
+#include "drawing/canvas.h"
 
 #include <array>
 #include <cstddef>
@@ -10,7 +10,7 @@ namespace kortiva::Module1 {
 namespace {
 
 // Chain points are offsets from the cell centre, in canvas pixels.
-using Offset = platform::ChainOffset;
+using Offset = drawing::ChainOffset;
 
 template <std::size_t PointCount>
 using GlyphTable = std::array<std::array<Offset, PointCount>, kSlotCount>;
@@ -47,8 +47,8 @@ constexpr GlyphTable<2> kPlainGlyphs{{
 
 } // namespace
 
-constexpr std::array<std::array<platform::Chain, kEdgeKinds>, kSlotCount> kGlyphChains = [] {
-    std::array<std::array<platform::Chain, kEdgeKinds>, kSlotCount> chains{};
+constexpr std::array<std::array<drawing::Chain, kEdgeKinds>, kSlotCount> kGlyphChains = [] {
+    std::array<std::array<drawing::Chain, kEdgeKinds>, kSlotCount> chains{};
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
         chains[slot][static_cast<std::size_t>(EdgeKind::Male)] = kMaleGlyphs[slot];
         chains[slot][static_cast<std::size_t>(EdgeKind::Female)] = kFemaleGlyphs[slot];
@@ -70,8 +70,8 @@ void DrawPlainEdge(std::int16_t x, std::int16_t y, std::int16_t slot) {
 }
 
 void DrawEdge(EdgeKind kind, std::int16_t x, std::int16_t y, std::int16_t slot) {
-    const platform::Chain chain = GlyphChain(kind, slot);
-    platform::Canvas* const canvas = platform::RegisteredCanvas();
+    const drawing::Chain chain = GlyphChain(kind, slot);
+    drawing::Canvas* const canvas = drawing::RegisteredCanvas();
     if (canvas != nullptr && !chain.empty())
         canvas->DrawChains(x, y, {&chain, 1}, GlyphSetId(kind, slot));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/canvas.h"
+#include "drawing/canvas.h"
+#include "grid/grid.h"
 
 #include <array>
 #include <cstddef>
@@ -8,9 +9,9 @@
 
 namespace kortiva::Module1 {
 
-// A cell has six edge slots, clockwise from the upper-left edge: 0 upper-left, 1 upper-right,
-// 2 right, 3 lower-right, 4 lower-left, 5 left.
-inline constexpr int kSlotCount = 6;
+using grid::EdgeKind;
+using grid::kEdgeKinds;
+using grid::kSlotCount;
 
 // Every glyph of a cell lies within this many pixels of its centre, across and up or down.
 inline constexpr int kGlyphReachX = 22;
@@ -23,19 +24,16 @@ void DrawMaleEdge(std::int16_t x, std::int16_t y, std::int16_t slot);
 void DrawFemaleEdge(std::int16_t x, std::int16_t y, std::int16_t slot);
 void DrawPlainEdge(std::int16_t x, std::int16_t y, std::int16_t slot);
 
-enum class EdgeKind : unsigned char { None, Male, Female, Plain };
-inline constexpr int kEdgeKinds = 4;
-
 // The glyph routine of that kind; None draws nothing.
 void DrawEdge(EdgeKind kind, std::int16_t x, std::int16_t y, std::int16_t slot);
 
 // The chains that the glyph routines draw, by slot and kind, as offsets from the cell centre: six
 // points for a male or female edge, two for a plain one; None's are empty.
-extern const std::array<std::array<platform::Chain, kEdgeKinds>, kSlotCount> kGlyphChains;
+extern const std::array<std::array<drawing::Chain, kEdgeKinds>, kSlotCount> kGlyphChains;
 
 // The chain that the glyph routine of that kind draws for the slot; empty for None or a slot
 // outside 0 to 5. Inline, as every tile drawn looks up six.
-inline platform::Chain GlyphChain(EdgeKind kind, int slot) noexcept {
+inline drawing::Chain GlyphChain(EdgeKind kind, int slot) noexcept {
     const auto column = static_cast<std::size_t>(kind);
     if (slot < 0 || slot >= kSlotCount || column >= kEdgeKinds)
         return {};
@@ -47,6 +45,6 @@ inline platform::Chain GlyphChain(EdgeKind kind, int slot) noexcept {
 constexpr int GlyphSetId(EdgeKind kind, int slot) noexcept {
     return static_cast<int>(kind) << (2 * slot);
 }
-static_assert(1 << (2 * kSlotCount) <= platform::kChainSetIds);
+static_assert(1 << (2 * kSlotCount) <= drawing::kChainSetIds);
 
 } // namespace kortiva::Module1

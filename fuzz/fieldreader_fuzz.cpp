@@ -5,7 +5,7 @@
 // The input's last bytes choose the sizes of the pieces, which then repeat; the bytes before them
 // are the text.
 
-#include "platform/sequentialinput.h"
+#include "reader/fieldreader.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace kortiva::platform;
+using namespace kortiva::reader;
 
 constexpr std::size_t kSizeCount = 8;
 // Some pieces are longer than what the reader's shortcuts look ahead, most are shorter.

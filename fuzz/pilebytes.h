@@ -1,8 +1,10 @@
 #pragma once
 
+#include "grid/grid.h"
 #include "import/modulevariables.h"
 #include "import/pilefile.h"
-#include "platform/sequentialinput.h"
+#include "reader/fieldreader.h"
+#include "reader/pilerecord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,15 +18,15 @@ namespace kortiva::fuzzing {
 // window sets it, onto the registered canvas if there is one. False when the import stops at a
 // record that it cannot read or place; what was drawn before stays.
 inline bool DrawPileBytes(const std::uint8_t* data, std::size_t size) {
-    Module1::OriginX = 50;
-    Module1::OriginY = 50;
-    platform::FieldReader reader(
+    Module1::OriginX = grid::kOrigin.x;
+    Module1::OriginY = grid::kOrigin.y;
+    reader::FieldReader reader(
         std::make_unique<std::stringbuf>(std::string(reinterpret_cast<const char*>(data), size)));
     try {
         Module1::DrawPile(reader);
         return true;
-    } catch (const platform::InputError&) {
-    } catch (const Module1::CentreOverflow&) {
+    } catch (const reader::InputError&) {
+    } catch (const reader::CentreOverflow&) {
     }
     return false;
 }

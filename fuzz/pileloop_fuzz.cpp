@@ -4,9 +4,9 @@
 
 #include "pilebytes.h"
 
+#include "drawing/canvas.h"
+#include "drawing/persistentimage.h"
 #include "import/clearcanvas.h"
-#include "platform/canvas.h"
-#include "platform/persistentimage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kortiva;
     // One image for the whole run, as the main window keeps its canvas from import to import.
-    static platform::PersistentImage image(platform::kDrawingAreaWidth,
-                                           platform::kDrawingAreaHeight);
-    static const platform::CanvasRegistration registration(image);
+    static drawing::PersistentImage image(drawing::kDrawingAreaWidth, drawing::kDrawingAreaHeight);
+    static const drawing::CanvasRegistration registration(image);
     Module1::ClearCanvas();
     fuzzing::DrawPileBytes(data, size);
     return 0;

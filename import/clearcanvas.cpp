@@ -1,13 +1,13 @@
 #include "import/clearcanvas.h"
 
-#include "platform/canvas.h"
+#include "drawing/canvas.h"
 
 #include <QImage>
 
 namespace kortiva::Module1 {
 
 void ClearCanvas() {
-    if (platform::Canvas* canvas = platform::RegisteredCanvas()) {
+    if (drawing::Canvas* canvas = drawing::RegisteredCanvas()) {
         canvas->SetPicture(QImage());
         canvas->ClearDrawing();
     }

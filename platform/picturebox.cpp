@@ -6,9 +6,10 @@
 namespace kortiva::platform {
 
 PictureBox::PictureBox(QWidget* parent, int width, int height)
-    : QFrame(parent), mImage(width - 2 * kCanvasBorder, height - 2 * kCanvasBorder) {
+    : QFrame(parent),
+      mImage(width - 2 * drawing::kCanvasBorder, height - 2 * drawing::kCanvasBorder) {
     // A sunken panel: dark grey lines above and left, light ones below and right.
-    static_assert(kCanvasBorder == 2, "the sunken panel frame is two pixels wide");
+    static_assert(drawing::kCanvasBorder == 2, "the sunken panel frame is two pixels wide");
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setAttribute(Qt::WA_StaticContents);
     setGeometry(0, 0, width, height);

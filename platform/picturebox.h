@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/persistentimage.h"
+#include "drawing/persistentimage.h"
 
 #include <QFrame>
 
@@ -14,14 +14,14 @@ public:
     // The size includes the border; the drawing area inside it is fixed.
     PictureBox(QWidget* parent, int width, int height);
 
-    PersistentImage& Persistent() noexcept { return mImage; }
-    const PersistentImage& Persistent() const noexcept { return mImage; }
+    drawing::PersistentImage& Persistent() noexcept { return mImage; }
+    const drawing::PersistentImage& Persistent() const noexcept { return mImage; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    PersistentImage mImage;
+    drawing::PersistentImage mImage;
 };
 
 } // namespace kortiva::platform

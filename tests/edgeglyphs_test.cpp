@@ -2,7 +2,7 @@
 
 #include "recordingcanvas.h"
 
-#include "platform/canvas.h"
+#include "drawing/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ TEST_P(GlyphStyleTest, SlotOutsideTheCellDrawsNothing) {
 }
 
 TEST_P(GlyphStyleTest, DrawsOnTheLatestRegisteredCanvasOrNowhere) {
-    ASSERT_EQ(platform::RegisteredCanvas(), nullptr);
+    ASSERT_EQ(drawing::RegisteredCanvas(), nullptr);
     GetParam().draw(50, 50, 0); // draws nowhere, and does not fail
 
     RecordingCanvas outer;

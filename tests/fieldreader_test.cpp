@@ -1,6 +1,6 @@
 #include "pilerecords.h"
 
-#include "platform/sequentialinput.h"
+#include "reader/fieldreader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-namespace kortiva::platform {
+namespace kortiva::reader {
 namespace {
 
 // The code points of UTF-8 text, which the reader always delivers well formed.
@@ -392,4 +392,4 @@ TEST(FieldReaderStreamTest, RecordsAcrossBufferBoundaries) {
 }
 
 } // namespace
-} // namespace kortiva::platform
+} // namespace kortiva::reader

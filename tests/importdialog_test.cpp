@@ -1,8 +1,8 @@
 #include "programfixture.h"
 
+#include "drawing/canvas.h"
 #include "import/clearcanvas.h"
 #include "import/modulevariables.h"
-#include "platform/canvas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -297,7 +297,7 @@ TEST_F(ImportDialogTest, FirstArrowInTheFileListSelectsTheFirstOrLastFile) {
 }
 
 // What a canvas sees while the run draws: the pointer over the dialog and each of its controls.
-class PointerProbe final : public platform::Canvas {
+class PointerProbe final : public drawing::Canvas {
 public:
     explicit PointerProbe(QWidget& window) : mWindow(window) {}
     void SetPicture(const QImage&) override {}
@@ -326,7 +326,7 @@ TEST_F(ImportDialogTest, HourglassCoversTheWholeDialogWhileTheRunWorks) {
             << "the name box shows an I-beam of its own";
 
         PointerProbe probe(Dialog().Window());
-        const platform::CanvasRegistration registration(probe);
+        const drawing::CanvasRegistration registration(probe);
         Dialog().Text1->setText(name);
         Dialog().Command1->click();
         WaitUntilActive(Main().MainWindow());

@@ -1,7 +1,8 @@
 #include "pilerecords.h"
 #include "testfiles.h"
 
-#include "platform/sequentialinput.h"
+#include "reader/fieldreader.h"
+#include "reader/inputfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kortiva::platform {
+namespace kortiva::reader {
 namespace {
 
 std::string MessageOf(const std::function<void()>& action) {
@@ -36,8 +37,8 @@ std::string MessageOf(const std::function<void()>& action) {
 }
 
 std::vector<testing::Record> ReadFileRecords(int fileNumber) {
-    return testing::ReadRecords([=] { return AtEndOfFile(fileNumber); },
-                                [=](auto& field) { InputField(fileNumber, field); });
+    return testing::ReadRecords([=] { return InputFile(fileNumber).AtEnd(); },
+                                [=](auto& field) { InputFile(fileNumber).Read(field); });
 }
 
 class InputFilesTest : public ::testing::Test {
@@ -45,24 +46,24 @@ protected:
     void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
     void TearDown() override { CloseAllFiles(); }
 
-    QString Write(const QString& name, const std::string& bytes) {
+    std::string Write(const QString& name, const std::string& bytes) {
         const QString path = mFolder.filePath(name);
         testing::WriteFile(path, bytes);
-        return path;
+        return QFile::encodeName(path).toStdString();
     }
 
     QTemporaryDir mFolder;
 };
 
 TEST_F(InputFilesTest, ReadsRecordsAsTheImportRunDoes) {
-    const QString path = Write("pile.txt", "\xEF\xBB\xBF"
-                                           "2,1,MF-MF-\r\n-3,40,\"a, \"\"b\"\"\"\r\n\r\n");
+    const std::string path = Write("pile.txt", "\xEF\xBB\xBF"
+                                               "2,1,MF-MF-\r\n-3,40,\"a, \"\"b\"\"\"\r\n\r\n");
     OpenForInput(path, 1);
     const std::vector<testing::Record> records = ReadFileRecords(1);
     CloseFile(1);
 
     EXPECT_EQ(records, (std::vector<testing::Record>{{2, 1, "MF-MF-"}, {-3, 40, "a, \"b\""}}));
-    EXPECT_EQ(MessageOf([] { AtEndOfFile(1); }), "file number 1 is not open");
+    EXPECT_EQ(MessageOf([] { InputFile(1).AtEnd(); }), "file number 1 is not open");
 }
 
 // Should an open block on a named pipe, opens the pipe's writing end after a while to release it,
@@ -134,13 +135,14 @@ class RefusedPathTest : public InputFilesTest, public ::testing::WithParamInterf
 TEST_P(RefusedPathTest, FailsAtOnceAndLeavesTheNumberFree) {
     const QString path = GetParam().makePath(mFolder);
     BlockedOpenRelease release(QFile::encodeName(path));
-    const std::string message = MessageOf([&] { OpenForInput(path, 1); });
+    const std::string message =
+        MessageOf([&] { OpenForInput(QFile::encodeName(path).toStdString(), 1); });
     EXPECT_FALSE(release.Finish()) << "the open blocked";
     EXPECT_EQ(message, QString(GetParam().message).arg(path).toStdString());
 
     OpenForInput(Write("good.txt", "9"), 1);
     std::int16_t value = 0;
-    InputField(1, value);
+    InputFile(1).Read(value);
     EXPECT_EQ(value, 9);
 }
 
@@ -148,23 +150,23 @@ INSTANTIATE_TEST_SUITE_P(Paths, RefusedPathTest, ::testing::ValuesIn(kRefusedCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputFilesTest, UnreadableFileFails) {
-    const QString path = Write("locked.txt", "1,2,x");
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
-    if (::access(QFile::encodeName(path).constData(), R_OK) == 0)
+    const std::string path = Write("locked.txt", "1,2,x");
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    if (::access(path.c_str(), R_OK) == 0)
         GTEST_SKIP() << "this user reads any file";
     EXPECT_EQ(MessageOf([&] { OpenForInput(path, 1); }),
-              "cannot open " + path.toStdString() + ": Permission denied");
+              "cannot open " + path + ": Permission denied");
 }
 
 TEST_F(InputFilesTest, NumbersRunFromOneTo255) {
-    const QString path = Write("pile.txt", "1");
+    const std::string path = Write("pile.txt", "1");
     for (const int number : {0, -1, 256})
         EXPECT_EQ(MessageOf([&] { OpenForInput(path, number); }),
                   "file number " + std::to_string(number) + " is out of range");
     OpenForInput(path, 1);
     OpenForInput(path, 255);
-    EXPECT_FALSE(AtEndOfFile(1));
-    EXPECT_FALSE(AtEndOfFile(255));
+    EXPECT_FALSE(InputFile(1).AtEnd());
+    EXPECT_FALSE(InputFile(255).AtEnd());
 }
 
 TEST_F(InputFilesTest, OpeningAnOpenNumberFailsAndKeepsTheFirstFile) {
@@ -172,7 +174,7 @@ TEST_F(InputFilesTest, OpeningAnOpenNumberFailsAndKeepsTheFirstFile) {
     EXPECT_EQ(MessageOf([&] { OpenForInput(Write("second.txt", "2"), 1); }),
               "file number 1 is already open");
     std::int16_t value = 0;
-    InputField(1, value);
+    InputFile(1).Read(value);
     EXPECT_EQ(value, 1);
 }
 
@@ -180,33 +182,33 @@ TEST_F(InputFilesTest, NumbersNotOpenFail) {
     OpenForInput(Write("pile.txt", "5"), 1);
     std::int16_t value = 0;
     std::string text;
-    EXPECT_EQ(MessageOf([] { AtEndOfFile(2); }), "file number 2 is not open");
-    EXPECT_EQ(MessageOf([&] { InputField(2, value); }), "file number 2 is not open");
-    EXPECT_EQ(MessageOf([&] { InputField(2, text); }), "file number 2 is not open");
-    EXPECT_EQ(MessageOf([] { AtEndOfFile(0); }), "file number 0 is not open");
+    EXPECT_EQ(MessageOf([] { InputFile(2).AtEnd(); }), "file number 2 is not open");
+    EXPECT_EQ(MessageOf([&] { InputFile(2).Read(value); }), "file number 2 is not open");
+    EXPECT_EQ(MessageOf([&] { InputFile(2).Read(text); }), "file number 2 is not open");
+    EXPECT_EQ(MessageOf([] { InputFile(0).AtEnd(); }), "file number 0 is not open");
 
     CloseFile(2);
     CloseFile(0);
     CloseFile(1000);
-    InputField(1, value);
+    InputFile(1).Read(value);
     EXPECT_EQ(value, 5);
 }
 
 TEST_F(InputFilesTest, CloseAllFilesFreesEveryNumber) {
-    const QString path = Write("pile.txt", "3,x");
+    const std::string path = Write("pile.txt", "3,x");
     OpenForInput(path, 1);
     OpenForInput(path, 255);
     std::int16_t value = 0;
-    InputField(1, value);
+    InputFile(1).Read(value);
 
     CloseAllFiles();
-    EXPECT_EQ(MessageOf([] { AtEndOfFile(1); }), "file number 1 is not open");
-    EXPECT_EQ(MessageOf([] { AtEndOfFile(255); }), "file number 255 is not open");
+    EXPECT_EQ(MessageOf([] { InputFile(1).AtEnd(); }), "file number 1 is not open");
+    EXPECT_EQ(MessageOf([] { InputFile(255).AtEnd(); }), "file number 255 is not open");
 
     OpenForInput(path, 1);
     OpenForInput(path, 255);
     value = 0;
-    InputField(1, value);
+    InputFile(1).Read(value);
     EXPECT_EQ(value, 3);
 }
 
@@ -214,13 +216,13 @@ TEST_F(InputFilesTest, OpenFilesReadIndependently) {
     OpenForInput(Write("a.txt", "1,2"), 1);
     OpenForInput(Write("b.txt", "10,20"), 2);
     std::int16_t values[4] = {};
-    InputField(1, values[0]);
-    InputField(2, values[1]);
-    InputField(2, values[2]);
-    InputField(1, values[3]);
+    InputFile(1).Read(values[0]);
+    InputFile(2).Read(values[1]);
+    InputFile(2).Read(values[2]);
+    InputFile(1).Read(values[3]);
     EXPECT_EQ(std::vector<int>(values, values + 4), (std::vector<int>{1, 10, 20, 2}));
-    EXPECT_TRUE(AtEndOfFile(1));
-    EXPECT_TRUE(AtEndOfFile(2));
+    EXPECT_TRUE(InputFile(1).AtEnd());
+    EXPECT_TRUE(InputFile(2).AtEnd());
 }
 
 enum class Change { Shrinks, ShrinksToWhatWasRead, Grows };
@@ -232,25 +234,24 @@ TEST_P(ChangedFileTest, FailsWhereItMeetsTheEnd) {
     std::string bytes;
     for (int index = 0; index < 20000; ++index)
         bytes += std::to_string(index % 1000) + ",2,MF-MF-\n";
-    const QString path = Write("pile.txt", bytes);
+    const std::string path = Write("pile.txt", bytes);
     OpenForInput(path, 1);
     std::int16_t number = 0;
     std::string codes;
-    InputField(1, number);
-    InputField(1, number);
-    InputField(1, codes);
+    InputFile(1).Read(number);
+    InputFile(1).Read(number);
+    InputFile(1).Read(codes);
 
-    const std::string name = QFile::encodeName(path).toStdString();
     switch (GetParam()) {
     case Change::Shrinks:
-        ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(bytes.size() / 2) + 3), 0);
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(bytes.size() / 2) + 3), 0);
         break;
     case Change::ShrinksToWhatWasRead:
         // The reader has taken its first buffer of 64 KiB.
-        ASSERT_EQ(::truncate(name.c_str(), 64 * 1024), 0);
+        ASSERT_EQ(::truncate(path.c_str(), 64 * 1024), 0);
         break;
     case Change::Grows: {
-        QFile file(path);
+        QFile file(QFile::decodeName(path.c_str()));
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write("7,7,MMMMMM\n");
         break;
@@ -260,10 +261,10 @@ TEST_P(ChangedFileTest, FailsWhereItMeetsTheEnd) {
         std::int16_t column = 0;
         std::int16_t row = 0;
         std::string codes;
-        while (!AtEndOfFile(1)) {
-            InputField(1, column);
-            InputField(1, row);
-            InputField(1, codes);
+        while (!InputFile(1).AtEnd()) {
+            InputFile(1).Read(column);
+            InputFile(1).Read(row);
+            InputFile(1).Read(codes);
         }
     });
     EXPECT_EQ(message, "the file changed while it was read");
@@ -311,89 +312,5 @@ TEST_F(InputFilesTest, LargeFileReadsWhole) {
         << "read " << records.back().codes.size() << " of " << longField.size();
 }
 
-TEST_F(InputFilesTest, LineStartFromFindsTheNextLineAfterALineFeed) {
-    const std::string text = "1,2,MF\r\n3,4,--\r5,6,FF\n7,8,mm";
-    const QString path = Write("pile.txt", text);
-    const std::int64_t second = static_cast<std::int64_t>(text.find('3'));
-    const std::int64_t last = static_cast<std::int64_t>(text.find('7'));
-    const std::int64_t size = static_cast<std::int64_t>(text.size());
-    struct Case {
-        std::int64_t offset;
-        std::optional<std::int64_t> lineStart;
-    };
-    // A lone CR ends a line but is not looked for: the line after it is passed over.
-    const Case cases[] = {{1, second},        {second - 1, second}, {second, second},
-                          {second + 1, last}, {last, last},         {last + 1, std::nullopt},
-                          {0, std::nullopt},  {size, std::nullopt}};
-    for (const Case& row : cases)
-        EXPECT_EQ(LineStartFrom(path.toStdString(), row.offset), row.lineStart)
-            << "from " << row.offset;
-    EXPECT_EQ(LineStartFrom(Write("ends.txt", "1,2,MF\n").toStdString(), 3), std::nullopt);
-}
-
-// Each record a reader delivers from where it stands, with where it begins.
-std::vector<std::pair<Position, testing::Record>> RestOf(FieldReader& reader) {
-    std::vector<std::pair<Position, testing::Record>> records;
-    while (!reader.AtEnd()) {
-        const Position start = reader.Here();
-        testing::Record record;
-        reader.Read(record.col);
-        reader.Read(record.row);
-        reader.Read(record.codes);
-        records.emplace_back(start, std::move(record));
-    }
-    return records;
-}
-
-TEST_F(InputFilesTest, AFileTakenUpAtALineStartReadsOnAsTheWholeFile) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::vector<std::string> metAt; // the lines where a record begins at a line start
-    };
-    // Line ends are counted 64 KiB at a time: one CR LF across that boundary.
-    const std::string longCodes(65531, 'M');
-    const Case cases[] = {
-        // A byte order mark, line ends of each kind, a blank line, a quoted field over a line
-        // end and a last line without one. The whole file's reader passes by the line start
-        // inside the quotes and the blank line.
-        {"LineEnds",
-         "\xEF\xBB\xBF"
-         "1,2,MF\r\n3,4,\"a\r\nb\"\r5,6,--\n\n7,8,\xC3\xA9"
-         "FFFFF\n9,10,x",
-         {"3,4", "7,8", "9,10"}},
-        {"CrLfAcrossCounts", "1,2," + longCodes + "\r\n3,4,--\n5,6,FF", {"3,4", "5,6"}},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        const QString path = Write("pile.txt", row.text);
-        std::vector<std::int64_t> met;
-        for (std::size_t at = 1; at < row.text.size(); ++at) {
-            if (row.text[at - 1] != '\n')
-                continue;
-            const auto offset = static_cast<std::int64_t>(at);
-            OpenForInput(path, 1);
-            FieldReader& whole = InputFile(1);
-            while (!whole.AtEnd() && whole.Offset() < offset) {
-                testing::Record skipped;
-                whole.Read(skipped.col);
-                whole.Read(skipped.row);
-                whole.Read(skipped.codes);
-            }
-            if (whole.Offset() == offset && whole.AtLineStart()) {
-                met.push_back(offset);
-                FieldReader takenUp = OpenForInputFrom(path.toStdString(), offset);
-                EXPECT_EQ(takenUp.Here(), whole.Here()) << "at " << offset;
-                EXPECT_EQ(RestOf(takenUp), RestOf(whole)) << "at " << offset;
-            }
-            CloseFile(1);
-        }
-        std::vector<std::int64_t> expected;
-        for (const std::string& line : row.metAt)
-            expected.push_back(static_cast<std::int64_t>(row.text.find(line)));
-        EXPECT_EQ(met, expected);
-    }
-}
-
 } // namespace
-} // namespace kortiva::platform
+} // namespace kortiva::reader

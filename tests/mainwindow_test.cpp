@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, WindowAndMenusAreAsDesigned) {
     EXPECT_EQ(Main().Picture1->geometry(), QRect(0, 0, 640, 750));
     EXPECT_EQ(Main().Picture1->contentsRect().size(), Canvas().size())
         << "the drawing area fills the border";
-    EXPECT_EQ(Canvas().size(), QSize(platform::kDrawingAreaWidth, platform::kDrawingAreaHeight));
+    EXPECT_EQ(Canvas().size(), QSize(drawing::kDrawingAreaWidth, drawing::kDrawingAreaHeight));
     // A window smaller than the canvas only clips it; the canvas keeps its place and size.
     window.resize(200, 200);
     Settle();

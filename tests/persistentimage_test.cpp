@@ -1,6 +1,6 @@
 #include "images.h"
 
-#include "platform/persistentimage.h"
+#include "drawing/persistentimage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace kortiva::platform {
+namespace kortiva::drawing {
 namespace {
 
 using testing::SameImage;
@@ -530,4 +530,4 @@ TEST(PersistentImageListenerTest, SilentWhenNothingIsPainted) {
 }
 
 } // namespace
-} // namespace kortiva::platform
+} // namespace kortiva::drawing

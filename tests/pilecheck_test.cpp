@@ -1,6 +1,7 @@
 #include "pilefolder.h"
 
-#include "cli/check.h"
+#include "pile/check.h"
+#include "pile/inorder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,11 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -338,135 +342,64 @@ TEST_F(CheckTest, RepeatsAcrossABatchBoundaryAreToldAgainstTheFirstListing) {
     }
 }
 
-constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
-
-// Lines of one length, so that the middle of the file falls at the start of a line.
-TEST_F(CheckTest, HalvesComeOutInTheirOwnOrder) {
-    const std::string path = WritePile("10,10,MMMMMM\n" // the first half
-                                       "10,10,FFFFFF\n"
-                                       "20,10,MQ----\n"
-                                       "30,10,------\n"
-                                       "10,10,------\n" // the second half
-                                       "20,10,------\n"
-                                       "20,10,------\n"
-                                       "32,10,MQ---M\n");
-    std::ostringstream out;
-    CheckOptions options{{path}};
-    options.halvesFrom = 1;
-    EXPECT_EQ(Check(options, out), 1);
-    const auto repeat = [](int line, const char* tile, int firstLine) {
-        return std::to_string(line) + ":1: warning: tile " + tile +
-               " is listed again (first on line " + std::to_string(firstLine) +
-               "): both are drawn, one on the other";
-    };
-    const auto drawsNothing = [](int line, const char* tile) {
-        return std::to_string(line) + ":7: warning: the upper-right edge code of tile " + tile +
-               " is \"Q\", which draws nothing: expected M, m, F, f or -";
-    };
-    std::vector<std::string> lines = LinesOf(out.str());
-    for (std::string& line : lines)
-        line.erase(0, path.size() + 1);
-    const std::vector<std::string> expected{
-        // The first half's, as it reads and as its tiles go in.
-        drawsNothing(3, "20,10"),
-        repeat(2, "10,10", 1),
-        // The second half's, the same way.
-        drawsNothing(8, "32,10"),
-        repeat(7, "20,10", 3),
-        // Both halves': the second half's cells listed in the first, then the fit.
-        repeat(5, "10,10", 1),
-        repeat(6, "20,10", 3),
-        "8:1: error: the left edge of tile 32,10 is male, and the right edge of tile 30,10 is "
-        "plain (line 4)",
-        " 8 tiles, 0 shared edges fit, 1 does not, 22 edges open; 1 error, 6 warnings",
-    };
-    EXPECT_EQ(lines, expected);
-}
-
-struct HalvesCase {
-    const char* name;
-    std::string text;
-};
-
-class CheckHalvesTest : public CheckTest, public ::testing::WithParamInterface<HalvesCase> {};
-
-// Read in halves, even with the second half's output held a byte at a time, a file gets the
-// same diagnostics and summary as read in one, in any form.
-TEST_P(CheckHalvesTest, TellWhatOneReadingTells) {
-    const std::string path = WritePile(GetParam().text);
-    for (const Format format : {Format::Text, Format::Json}) {
-        for (const bool quiet : {false, true}) {
-            SCOPED_TRACE(std::string(format == Format::Text ? "text" : "json") +
-                         (quiet ? ", quiet" : ""));
-            const auto run = [&](std::int64_t halvesFrom, std::size_t heldOutputLimit) {
-                CheckOptions options{{path}, format, quiet, halvesFrom, heldOutputLimit};
-                std::ostringstream out;
-                const int status = Check(options, out);
-                std::vector<std::string> lines = LinesOf(out.str());
-                std::sort(lines.begin(), lines.end());
-                return std::pair(status, lines);
-            };
-            const auto inOne = run(kNever, 0);
-            ASSERT_FALSE(inOne.second.empty());
-            EXPECT_EQ(run(1, 1), inOne);
-            EXPECT_EQ(run(1, 1 << 20), inOne);
-        }
+// Files checked side by side come out as they would one after the other: each file's report
+// whole, in the order given.
+TEST_F(CheckTest, SeveralFilesComeOutWholeInTheOrderGiven) {
+    std::vector<std::string> files;
+    for (int file = 0; file < 4; ++file) {
+        std::string text;
+        for (int at = 0; at < 300; ++at)
+            text += std::to_string(2 * (at % 30)) + ',' + std::to_string(2 * (at / 30)) +
+                    (at % 7 == file ? ",MQ----\n" : ",MMMMMM\n");
+        files.push_back(WritePile(text, "pile" + std::to_string(file) + ".txt"));
     }
-}
-
-// Plain tiles in rows two apart, fifty a row, from row `firstRow` on.
-std::string Filler(int count, int firstRow) {
-    std::string text;
-    for (int at = 0; at < count; ++at)
-        text += std::to_string(2 * (at % 50)) + ',' + std::to_string(firstRow + 2 * (at / 50)) +
-                ",------\n";
-    return text;
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Files, CheckHalvesTest, ::testing::Values(
-    // Failures, warnings, repeats and a misfit in each half and across them: 1000,1000 is
-    // listed in both halves, twice in the second; 500,500 meets 502,500 and overlaps 501,500.
-    HalvesCase{"EveryKindInBothHalves",
-               "x,1,------\n1000,1000,MQ----\n500,500,MMMMMM\n1,3,MF\n" + Filler(500, 100) +
-               Filler(500, 120) + "1000,1000,FFFFFF\n502,500,MMMMMM\n501,500,------\n"
-               "1000,1000,------\n2,2,MMMMMMMM\ny,2,------\n"},
-    // The import stops first in the second half.
-    HalvesCase{"FirstFailureInTheSecondHalf", Filler(500, 0) + Filler(500, 20) + "7,7,\"open\n"},
-    // CR LF and CR line ends before the middle: the second half counts its lines as one reading.
-    HalvesCase{"LineEndsOfEachKind",
-               "0,0,MF\r\n2,0,FM\r4,0,--\r\n" + Filler(300, 10) + "\r\n" + Filler(300, 30)},
-    // A quoted field over the middle: the halves do not meet at a line start, and the first
-    // reads on alone.
-    HalvesCase{"QuotesOverTheMiddle",
-               Filler(300, 0) + "1,1,\"MF\n" + std::string(4000, '\n') + "\"\n" +
-               Filler(300, 20)}),
-    [](const auto& info) { return std::string(info.param.name); });
-// clang-format on
-
-// Repeats in the second half are held and told a group at a time against their first listing:
-// more than a group of them, with the earlier cells in the first half.
-TEST_F(CheckTest, HalvesTellManyRepeatsAgainstTheFirstHalf) {
-    constexpr int kRepeats = 70000;
-    std::string text = "0,0,------\n2,0,------\n";
-    for (int at = 0; at < kRepeats; ++at)
-        text += at % 2 == 0 ? "0,0,------\n" : "2,0,------\n";
-    const std::string path = WritePile(text);
-    CheckOptions options{{path}};
-    options.halvesFrom = 1;
-    std::ostringstream out;
-    EXPECT_EQ(Check(options, out), 0);
-    const std::vector<std::string> lines = LinesOf(out.str());
-    ASSERT_EQ(lines.size(), kRepeats + 1u);
-    for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
-        const std::string& line = lines[at];
-        const int repeated = std::stoi(line.substr(path.size() + 1));
-        const int first = repeated % 2 == 1 ? 1 : 2;
-        ASSERT_NE(line.find("(first on line " + std::to_string(first) + ")"), std::string::npos)
-            << line;
+    const auto run = [&](unsigned threads) {
+        std::ostringstream out;
+        const int status = Check({files, Format::Text, false, threads}, out);
+        return std::pair(status, out.str());
+    };
+    const auto oneByOne = run(1);
+    EXPECT_EQ(oneByOne.first, 1);
+    std::size_t file = 0;
+    for (const std::string& line : LinesOf(oneByOne.second)) {
+        if (!line.starts_with(files[file] + ':'))
+            ++file;
+        ASSERT_LT(file, files.size());
+        ASSERT_TRUE(line.starts_with(files[file] + ':')) << line;
     }
-    EXPECT_TRUE(lines.back().ends_with("0 errors, " + std::to_string(kRepeats) + " warnings"))
-        << lines.back();
+    EXPECT_EQ(file, files.size() - 1);
+    EXPECT_EQ(run(4), oneByOne);
+}
+
+// Work that can finish only once all of it has started: it runs side by side, or not at all.
+TEST(RunInOrderTest, RunsSideBySideAndHandsResultsOverInOrder) {
+    constexpr std::size_t kCount = 3;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t started = 0;
+    std::vector<std::size_t> finished;
+    std::vector<std::size_t> handed;
+    RunInOrder(
+        kCount, kCount,
+        [&](std::size_t at) {
+            std::unique_lock lock(mutex);
+            ++started;
+            changed.notify_all();
+            const bool allStarted =
+                changed.wait_for(lock, std::chrono::seconds(10), [&] { return started == kCount; });
+            // The last first, so that results wait for those before them.
+            changed.wait_for(lock, std::chrono::seconds(10),
+                             [&] { return finished.size() == kCount - 1 - at; });
+            finished.push_back(at);
+            changed.notify_all();
+            return allStarted;
+        },
+        [&](std::size_t at, bool allStarted) {
+            EXPECT_TRUE(allStarted) << "work " << at << " ran alone";
+            handed.push_back(at);
+        });
+    EXPECT_EQ(finished, (std::vector<std::size_t>{2, 1, 0}));
+    EXPECT_EQ(handed, (std::vector<std::size_t>{0, 1, 2}));
 }
 
 } // namespace

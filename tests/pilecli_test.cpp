@@ -108,13 +108,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-// `render` draws in a module that the program loads for it alone, with Qt: the rest starts
-// without it. The dynamic loader lists each library that it initialises.
+// `render` draws in a program of its own, with Qt, that kortiva-pile runs in its place for it
+// alone: the rest starts without Qt. The dynamic loader lists each library that it initialises,
+// in both programs.
 struct LoadingCase {
     const char* name;
     std::vector<const char*> arguments;
     int status;
-    bool draws; // loads the render module, Qt Core and Qt Gui
+    bool draws; // runs the program that draws, which loads Qt Core and Qt Gui
 };
 
 class LoadingTest : public PileFolderTest, public ::testing::WithParamInterface<LoadingCase> {
@@ -142,7 +143,7 @@ protected:
     }
 };
 
-TEST_P(LoadingTest, OnlyRenderLoadsTheModuleAndQtGui) {
+TEST_P(LoadingTest, OnlyRenderLoadsQt) {
     const LoadingCase& row = GetParam();
     const std::vector<std::string> loaded = Loaded(row);
     const auto loads = [&](const std::string& prefix) {
@@ -152,7 +153,6 @@ TEST_P(LoadingTest, OnlyRenderLoadsTheModuleAndQtGui) {
     ASSERT_TRUE(loads("libstdc++.so")) << "the loader's trace lists no libraries";
     EXPECT_EQ(loads("libQt6Core.so"), row.draws);
     EXPECT_EQ(loads("libQt6Gui.so"), row.draws);
-    EXPECT_EQ(loads("kortiva-pile-render.so"), row.draws);
 }
 
 // clang-format off
@@ -165,8 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Subcommands, LoadingTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-// A copy of the program away from its module still checks; `render` says why it cannot draw.
-TEST_F(PileFolderTest, WithoutItsModuleOnlyRenderFails) {
+// A copy of the program away from the program that draws still checks; `render` says why it
+// cannot draw.
+TEST_F(PileFolderTest, AwayFromTheProgramThatDrawsOnlyRenderFails) {
     WritePile("0,0,--M---\n2,0,-----F\n", "good.txt");
     ASSERT_TRUE(QDir(mFolder.path()).mkdir("bin"));
     const QString copy = mFolder.filePath("bin/kortiva-pile");
@@ -175,9 +176,9 @@ TEST_F(PileFolderTest, WithoutItsModuleOnlyRenderFails) {
     const PileRun render = RunPile(copy, mFolder.path(), {"render", "good.txt", "-o", "good.png"});
     EXPECT_EQ(render.status, 1);
     EXPECT_EQ(render.out, "");
-    EXPECT_TRUE(render.err.starts_with("kortiva-pile: error: cannot load the render module: "))
-        << render.err;
-    EXPECT_NE(render.err.find("kortiva-pile-render.so"), std::string::npos) << render.err;
+    EXPECT_EQ(
+        render.err,
+        "kortiva-pile: error: cannot run the program that draws: No such file or directory\n");
     EXPECT_FALSE(QFile::exists(mFolder.filePath("good.png")));
 
     const PileRun check = RunPile(copy, mFolder.path(), {"check", "good.txt"});

@@ -4,12 +4,14 @@
 #include "recordingcanvas.h"
 #include "testfiles.h"
 
+#include "drawing/canvas.h"
 #include "drawing/edgeglyphs.h"
+#include "drawing/persistentimage.h"
 #include "import/clearcanvas.h"
 #include "import/modulevariables.h"
-#include "platform/canvas.h"
-#include "platform/persistentimage.h"
-#include "platform/sequentialinput.h"
+#include "reader/fieldreader.h"
+#include "reader/inputfiles.h"
+#include "reader/pilerecord.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +67,9 @@ std::vector<Segment> DrawnBy(const std::vector<GlyphCall>& calls) {
 
 bool PileFileIsOpen() {
     try {
-        platform::AtEndOfFile(kPileFileNumber);
+        reader::InputFile(kPileFileNumber);
         return true;
-    } catch (const platform::InputError&) {
+    } catch (const reader::InputError&) {
         return false;
     }
 }
@@ -76,19 +78,19 @@ class PileFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mFolder.isValid());
-        OriginX = 50;
-        OriginY = 50;
+        OriginX = grid::kOrigin.x;
+        OriginY = grid::kOrigin.y;
     }
 
-    void TearDown() override { platform::CloseAllFiles(); }
+    void TearDown() override { reader::CloseAllFiles(); }
 
-    QString WritePile(const std::string& text) {
+    std::string WritePile(const std::string& text) {
         const QString path = mFolder.filePath("pile.txt");
         testing::WriteFile(path, text);
-        return path;
+        return QFile::encodeName(path).toStdString();
     }
 
-    std::vector<Segment> Draw(const QString& path) {
+    std::vector<Segment> Draw(const std::string& path) {
         RecordingCanvas canvas;
         DrawPileFile(path);
         return canvas.Segments();
@@ -106,7 +108,7 @@ struct PileCase {
 };
 
 // The message of what DrawPileFile threw, or null.
-const char* FailureOf(const QString& path) {
+const char* FailureOf(const std::string& path) {
     static std::string message;
     try {
         DrawPileFile(path);
@@ -121,7 +123,7 @@ class PileRecordTest : public PileFileTest, public ::testing::WithParamInterface
 
 TEST_P(PileRecordTest, DrawsEachRecordUntilTheEndOrAFailure) {
     const PileCase& row = GetParam();
-    const QString path = WritePile(row.text);
+    const std::string path = WritePile(row.text);
     RecordingCanvas canvas;
     const char* failure = FailureOf(path);
     if (row.failure)
@@ -190,7 +192,7 @@ class SplitEdgeCodesTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitEdgeCodesTest, TakesTheFirstSixCharacters) {
     const SplitCase& row = GetParam();
-    const EdgeCodeList list = SplitEdgeCodes(row.codes);
+    const reader::EdgeCodeList list = reader::SplitEdgeCodes(row.codes);
     ASSERT_EQ(list.count, static_cast<int>(row.characters.size()));
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const bool present = slot < list.count;
@@ -205,26 +207,6 @@ constexpr auto kNone = EdgeKind::None;
 constexpr auto kMale = EdgeKind::Male;
 constexpr auto kFemale = EdgeKind::Female;
 constexpr auto kPlain = EdgeKind::Plain;
-
-// Each ASCII byte in each slot, among hyphens and after six characters or fewer.
-TEST(SplitEdgeCodesByteTest, OnlyMmFfAndTheHyphenNameAnEdge) {
-    for (int byte = 0; byte < 0x80; ++byte) {
-        const char character = static_cast<char>(byte);
-        const EdgeKind kind = character == 'M' || character == 'm'   ? kMale
-                              : character == 'F' || character == 'f' ? kFemale
-                              : character == '-'                     ? kPlain
-                                                                     : kNone;
-        for (const std::size_t length : {std::size_t{5}, std::size_t{6}, std::size_t{7}}) {
-            for (std::size_t slot = 0; slot < length && slot < kSlotCount; ++slot) {
-                std::string codes(length, '-');
-                codes[slot] = character;
-                const EdgeCodeList list = SplitEdgeCodes(codes);
-                ASSERT_EQ(list.kinds[slot], kind) << "byte " << byte << " in slot " << slot;
-                ASSERT_EQ(list.kinds[(slot + 1) % length % kSlotCount], kPlain);
-            }
-        }
-    }
-}
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Codes, SplitEdgeCodesTest, ::testing::Values(
@@ -274,7 +256,7 @@ TEST_F(PileFileTest, ModuleVariablesHoldTheLastValuesRead) {
     EXPECT_EQ(TileRow, 7);
     EXPECT_EQ(EdgeCodes, "xyz");
 
-    platform::CloseAllFiles();
+    reader::CloseAllFiles();
     EXPECT_THROW(Draw(WritePile("2,1,MF\r\n1925,4,M\r\n")), std::overflow_error);
     EXPECT_EQ(TileCol, 1925);
     EXPECT_EQ(TileRow, 4);
@@ -285,28 +267,28 @@ TEST_F(PileFileTest, OverflowNamesItsAxisAndField) {
     struct Case {
         std::string text;
         char axis;
-        platform::Position where;
+        reader::Position where;
     };
     for (const Case& row :
          {Case{"2,1,MF\r\n 1925,4,M\r\n", 'x', {2, 2}}, Case{"0,\"1091\",M", 'y', {1, 3}}}) {
         try {
             Draw(WritePile(row.text));
             ADD_FAILURE() << row.text << " drew without overflow";
-        } catch (const CentreOverflow& overflow) {
+        } catch (const reader::CentreOverflow& overflow) {
             EXPECT_EQ(overflow.Axis(), row.axis) << row.text;
             EXPECT_EQ(overflow.Where(), row.where) << row.text;
         }
-        platform::CloseAllFiles();
+        reader::CloseAllFiles();
     }
 }
 
 TEST_F(PileFileTest, FolderOrPipeFailsAtOnce) {
-    EXPECT_THROW(Draw(mFolder.path()), platform::InputError);
-    platform::CloseAllFiles();
+    EXPECT_THROW(Draw(QFile::encodeName(mFolder.path()).toStdString()), reader::InputError);
+    reader::CloseAllFiles();
 
     const QString pipe = mFolder.filePath("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    EXPECT_THROW(Draw(pipe), platform::InputError);
+    EXPECT_THROW(Draw(QFile::encodeName(pipe).toStdString()), reader::InputError);
 }
 
 // The sample pile shows every edge kind, a ring of neighbours that fit around one tile, and
@@ -314,10 +296,10 @@ TEST_F(PileFileTest, FolderOrPipeFailsAtOnce) {
 // directory; to refresh the reference after a deliberate change, check that image by eye and
 // copy it over tests/data/sample-pile.png.
 TEST_F(PileFileTest, SamplePileMatchesItsReferenceCanvas) {
-    platform::PersistentImage canvas(platform::kDrawingAreaWidth, platform::kDrawingAreaHeight);
+    drawing::PersistentImage canvas(drawing::kDrawingAreaWidth, drawing::kDrawingAreaHeight);
     {
-        const platform::CanvasRegistration registration(canvas);
-        DrawPileFile(QStringLiteral(KORTIVA_TEST_DATA "/sample-pile.TXT"));
+        const drawing::CanvasRegistration registration(canvas);
+        DrawPileFile(KORTIVA_TEST_DATA "/sample-pile.TXT");
     }
     const QImage reference(QStringLiteral(KORTIVA_TEST_DATA "/sample-pile.png"));
     const ::testing::AssertionResult same = testing::SameImage(canvas.Image(), reference);
@@ -329,7 +311,7 @@ TEST_F(PileFileTest, SamplePileMatchesItsReferenceCanvas) {
 }
 
 TEST(ClearCanvasTest, LeavesTheRegisteredCanvasWhiteWithoutAPicture) {
-    platform::PersistentImage canvas(platform::kDrawingAreaWidth, platform::kDrawingAreaHeight);
+    drawing::PersistentImage canvas(drawing::kDrawingAreaWidth, drawing::kDrawingAreaHeight);
     QImage picture(40, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);
     canvas.SetPicture(picture);
@@ -338,7 +320,7 @@ TEST(ClearCanvasTest, LeavesTheRegisteredCanvasWhiteWithoutAPicture) {
     ClearCanvas(); // with no canvas registered: nothing happens
     EXPECT_TRUE(canvas.HasPicture());
 
-    const platform::CanvasRegistration registration(canvas);
+    const drawing::CanvasRegistration registration(canvas);
     ClearCanvas();
     EXPECT_FALSE(canvas.HasPicture());
     EXPECT_TRUE(testing::IsWhite(canvas.Image()));

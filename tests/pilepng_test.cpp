@@ -1,6 +1,6 @@
 #include "programfixture.h"
 
-#include "cli/render.h"
+#include "render/render.h"
 
 #include <QFile>
 #include <QImage>
@@ -28,7 +28,7 @@ protected:
     QImage Render(const QString& name, int expectedStatus) {
         std::ostringstream err;
         const QString output = WorkFile(name + ".png");
-        EXPECT_EQ(pile::Render(
+        EXPECT_EQ(render::Render(
                       {.input = WorkFile(name).toStdString(), .output = output.toStdString()}, err),
                   expectedStatus)
             << err.str();
@@ -41,7 +41,7 @@ TEST_F(PilePngTest, SameImageAsTheCanvas) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(KORTIVA_ASSETS "/") + sample, WorkFile(sample)));
         Import(sample);
         const QImage png = Render(sample, 0);
-        EXPECT_EQ(png.size(), QSize(platform::kDrawingAreaWidth, platform::kDrawingAreaHeight));
+        EXPECT_EQ(png.size(), QSize(drawing::kDrawingAreaWidth, drawing::kDrawingAreaHeight));
         EXPECT_TRUE(SameImage(png, Canvas())) << sample.toStdString();
         EXPECT_FALSE(IsWhite(png)) << sample.toStdString();
     }

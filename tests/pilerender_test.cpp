@@ -2,11 +2,12 @@
 #include "recordingcanvas.h"
 #include "vectorfile.h"
 
-#include "cli/render.h"
 #include "drawing/edgeglyphs.h"
 #include "import/modulevariables.h"
 #include "import/pilefile.h"
-#include "platform/sequentialinput.h"
+#include "reader/fieldreader.h"
+#include "reader/inputfiles.h"
+#include "render/render.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,10 @@
 #include <tuple>
 #include <vector>
 
-namespace kortiva::pile {
+namespace kortiva::render {
 namespace {
 
-using Module1::EdgeKind;
+using grid::EdgeKind;
 using testing::ParsePdf;
 using testing::ParseSvg;
 using testing::RecordingCanvas;
@@ -38,23 +39,23 @@ struct RenderRun {
 
 class RenderTest : public testing::PileFolderTest {
 protected:
-    RenderRun Render(RenderOptions options) {
+    RenderRun Render(pile::RenderOptions options) {
         options.output = PathOf(options.output);
         std::ostringstream err;
-        const int status = pile::Render(options, err);
+        const int status = render::Render(options, err);
         QFile file(QString::fromStdString(options.output));
         return {status, err.str(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
     }
 
     // What the import draws of the file, up to its failure.
     static std::vector<Segment> CanvasSegments(const std::string& path) {
-        Module1::OriginX = 50;
-        Module1::OriginY = 50;
+        Module1::OriginX = grid::kOrigin.x;
+        Module1::OriginY = grid::kOrigin.y;
         RecordingCanvas canvas;
         try {
-            Module1::DrawPileFile(QString::fromStdString(path));
+            Module1::DrawPileFile(path);
         } catch (const std::exception&) {
-            platform::CloseAllFiles();
+            reader::CloseAllFiles();
         }
         return canvas.Segments();
     }
@@ -224,9 +225,9 @@ TEST_F(RenderTest, KerfGrowsEachOutlineByHalfOfIt) {
     // 34 mm tiles: a canvas unit is a millimetre.
     for (const char* codes : {"------", "MFMmfF"}) {
         const std::string pile = WritePile(std::string("0,0,") + codes + "\n");
-        const RenderOptions drawn{
+        const pile::RenderOptions drawn{
             .input = pile, .output = "drawn.svg", .tileWidth = 34, .outline = true};
-        RenderOptions grown = drawn;
+        pile::RenderOptions grown = drawn;
         grown.output = "grown.svg";
         grown.kerf = 1;
         const testing::SvgFile original = ParseSvg(Render(drawn).output);
@@ -355,4 +356,4 @@ TEST_F(RenderTest, OutputThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
 }
 
 } // namespace
-} // namespace kortiva::pile
+} // namespace kortiva::render

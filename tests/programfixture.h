@@ -4,7 +4,7 @@
 #include "testfiles.h"
 
 #include "app/form1.h"
-#include "import/import.h"
+#include "app/import.h"
 #include "platform/program.h"
 
 #include <QCoreApplication>

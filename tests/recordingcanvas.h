@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/canvas.h"
+#include "drawing/canvas.h"
 
 #include <compare>
 #include <ostream>
@@ -30,7 +30,7 @@ inline std::ostream& operator<<(std::ostream& out, const Segment& segment) {
 
 // A canvas that keeps the segments drawn since it was last cleared, in order, and registers
 // itself for as long as it lives.
-class RecordingCanvas final : public platform::Canvas {
+class RecordingCanvas final : public drawing::Canvas {
 public:
     void SetPicture(const QImage&) override { mSegments.clear(); }
     void ClearDrawing() override { mSegments.clear(); }
@@ -41,7 +41,7 @@ public:
 
 private:
     std::vector<Segment> mSegments;
-    platform::CanvasRegistration mRegistration{*this};
+    drawing::CanvasRegistration mRegistration{*this};
 };
 
 } // namespace kortiva::testing

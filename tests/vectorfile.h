@@ -2,7 +2,7 @@
 
 #include "recordingcanvas.h"
 
-#include "cli/vectorpaths.h"
+#include "render/vectorpaths.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -23,12 +23,12 @@ struct SvgFile {
     QString viewBox;
     QString stroke;
     double strokeWidth = 0;
-    std::vector<pile::VectorPath> paths;
+    std::vector<render::VectorPath> paths;
 };
 
 // Path data of absolute M, L and Z commands only, which is all the writer uses.
-inline pile::VectorPath ParsePathData(const std::string& data) {
-    pile::VectorPath subpaths;
+inline render::VectorPath ParsePathData(const std::string& data) {
+    render::VectorPath subpaths;
     const char* at = data.c_str();
     while (*at != '\0') {
         const char command = *at++;
@@ -69,12 +69,12 @@ inline SvgFile ParseSvg(const QByteArray& text) {
 }
 
 // The segments of the subpaths, in order, closing segments included.
-inline std::vector<Segment> SegmentsOf(const pile::VectorPath& subpaths) {
+inline std::vector<Segment> SegmentsOf(const render::VectorPath& subpaths) {
     std::vector<Segment> segments;
-    const auto point = [](const pile::Point& p) {
+    const auto point = [](const render::Point& p) {
         return Point{static_cast<float>(p.x), static_cast<float>(p.y)};
     };
-    for (const pile::Polyline& subpath : subpaths) {
+    for (const render::Polyline& subpath : subpaths) {
         for (std::size_t at = 1; at < subpath.points.size(); ++at)
             segments.push_back({point(subpath.points[at - 1]), point(subpath.points[at])});
         if (subpath.closed)
@@ -88,7 +88,7 @@ struct PdfPage {
     double mediaWidth = 0; // points
     double mediaHeight = 0;
     std::vector<std::vector<double>> transforms; // a b c d e f of each cm
-    std::vector<pile::Point> points;             // of every m and l
+    std::vector<render::Point> points;           // of every m and l
 };
 
 inline PdfPage ParsePdf(const QByteArray& pdf) {

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+// The hexagonal grid on which tiles lie, in canvas pixels. Every part of Kortiva that places,
+// joins or draws cells takes its numbers from here.
+namespace kortiva::grid {
+
+// The centre of the cell at column c and row r lies at x = kColumnStep * c + origin x,
+// y = kRowStep * r + origin y, each in 16-bit arithmetic.
+inline constexpr int kColumnStep = 17;
+inline constexpr int kRowStep = 30;
+
+struct CellCentre {
+    std::int16_t x;
+    std::int16_t y;
+};
+
+// Where the main window puts the centre of cell 0,0 whenever it is activated.
+inline constexpr CellCentre kOrigin{50, 50};
+
+// A cell has a vertex at the top and one at the bottom, and vertical left and right edges. Its
+// vertices, clockwise from the top, as offsets from its centre.
+struct Offset {
+    int dx;
+    int dy;
+};
+inline constexpr std::array<Offset, 6> kVertices{{
+    {0, -20},
+    {kColumnStep, -10},
+    {kColumnStep, 10},
+    {0, 20},
+    {-kColumnStep, 10},
+    {-kColumnStep, -10},
+}};
+
+// Its six edges are the slots 0 to 5, clockwise from the upper-left edge: 0 upper-left,
+// 1 upper-right, 2 right, 3 lower-right, 4 lower-left, 5 left. Slot s joins vertex s - 1 (5 for
+// slot 0) and vertex s.
+inline constexpr int kSlotCount = 6;
+
+// What stands on an edge: a tab (male), a notch (female), a straight edge (plain), or nothing.
+enum class EdgeKind : unsigned char { None, Male, Female, Plain };
+inline constexpr int kEdgeKinds = 4;
+
+// Two edges that meet fit when a tab meets a notch or a plain edge a plain one; nothing fits an
+// edge that is not there.
+constexpr bool Fits(EdgeKind one, EdgeKind other) noexcept {
+    return (one == EdgeKind::Male && other == EdgeKind::Female) ||
+           (one == EdgeKind::Female && other == EdgeKind::Male) ||
+           (one == EdgeKind::Plain && other == EdgeKind::Plain);
+}
+
+// From a cell to the neighbour that shares its edge slot s: (c-1, r-1), (c+1, r-1), (c+2, r),
+// (c+1, r+1), (c-1, r+1) and (c-2, r).
+struct Step {
+    int columns;
+    int rows;
+};
+inline constexpr std::array<Step, kSlotCount> kNeighbourSteps{{
+    {-1, -1},
+    {1, -1},
+    {2, 0},
+    {1, 1},
+    {-1, 1},
+    {-2, 0},
+}};
+
+// The neighbour's edge that meets edge slot s: the opposite one.
+constexpr int FacingSlot(int slot) noexcept {
+    return (slot + kSlotCount / 2) % kSlotCount;
+}
+
+// index * step + origin, where the product and the sum both stay in the 16-bit range; none
+// where either leaves it.
+constexpr std::optional<std::int16_t> CentreCoordinate(std::int16_t index, int step,
+                                                       std::int16_t origin) noexcept {
+    constexpr int kLowest = std::numeric_limits<std::int16_t>::min();
+    constexpr int kHighest = std::numeric_limits<std::int16_t>::max();
+    const int product = index * step;
+    const int sum = product + origin;
+    if (product < kLowest || product > kHighest || sum < kLowest || sum > kHighest)
+        return std::nullopt;
+    return static_cast<std::int16_t>(sum);
+}
+
+// The columns (or rows) whose centre coordinate CentreCoordinate gives: from `first` to `last`.
+struct IndexRange {
+    int first;
+    int last;
+};
+
+constexpr IndexRange CentreIndices(int step, std::int16_t origin) noexcept {
+    constexpr int kLowest = std::numeric_limits<std::int16_t>::min();
+    constexpr int kHighest = std::numeric_limits<std::int16_t>::max();
+    // The smallest index whose product and sum reach kLowest, and the largest whose stay within
+    // kHighest; integer division rounds towards zero, so the bounds are rounded inward by hand.
+    const auto ceilDiv = [](int value, int by) { return value / by + (value % by > 0); };
+    const auto floorDiv = [](int value, int by) { return value / by - (value % by < 0); };
+    return {std::max(ceilDiv(kLowest, step), ceilDiv(kLowest - origin, step)),
+            std::min(floorDiv(kHighest, step), floorDiv(kHighest - origin, step))};
+}
+
+inline constexpr IndexRange kColumns = CentreIndices(kColumnStep, kOrigin.x);
+inline constexpr IndexRange kRows = CentreIndices(kRowStep, kOrigin.y);
+
+} // namespace kortiva::grid

@@ -1,0 +1,142 @@
+#include "pile/check.h"
+
+#include "pile/inorder.h"
+#include "pile/pilereading.h"
+#include "pile/tileset.h"
+
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace kortiva::pile {
+namespace {
+
+using grid::EdgeKind;
+using grid::kSlotCount;
+
+constexpr std::size_t kShownCharacters = reader::InputError::kFoundLength;
+
+// What follows the sixth character, at most kShownCharacters of it.
+std::string IgnoredRest(const reader::EdgeCodeList& codes) {
+    const std::string_view rest = codes.Rest();
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < rest.size(); ++at) {
+        if ((static_cast<unsigned char>(rest[at]) & 0xC0) != 0x80 &&
+            characters++ == kShownCharacters)
+            return Quoted(rest.substr(0, at)) + "...";
+    }
+    return Quoted(rest);
+}
+
+// Most tiles: six codes that each draw an edge, and nothing after them.
+bool EdgeCodesClean(const reader::EdgeCodeList& codes) {
+    static_assert(kSlotCount == 6);
+    const auto& kinds = codes.kinds;
+    return codes.count == kSlotCount && !codes.more && kinds[0] != EdgeKind::None &&
+           kinds[1] != EdgeKind::None && kinds[2] != EdgeKind::None && kinds[3] != EdgeKind::None &&
+           kinds[4] != EdgeKind::None && kinds[5] != EdgeKind::None;
+}
+
+void WarnOfEdgeCodes(const ReadTile& read, Report& report) {
+    const reader::EdgeCodeList& codes = read.codes;
+    const Tile& tile = read.tile;
+    // Each of these warnings is told where the edge codes begin, about the whole tile.
+    const auto warn = [&](int slot, const auto&... message) {
+        report.Add(Severity::Warning, [&](Diagnostic& diagnostic) {
+            diagnostic.where = read.codesStart;
+            AppendTo(diagnostic.message, message...);
+            diagnostic.tile = TileRef{tile.column, tile.row, slot, tile.start};
+        });
+    };
+    for (int slot = 0; slot < codes.count; ++slot) {
+        if (codes.kinds[slot] == EdgeKind::None)
+            warn(slot, "the ", EdgeName(slot), " edge code of tile ", tile.column, ',', tile.row,
+                 " is ", Quoted(codes.Character(slot)),
+                 ", which draws nothing: expected M, m, F, f or -");
+    }
+    if (codes.count == 0) {
+        warn(-1, "the edge codes of tile ", tile.column, ',', tile.row,
+             " are empty: none of its edges is drawn");
+    } else if (codes.count < kSlotCount) {
+        std::vector<int> undrawn;
+        for (int slot = codes.count; slot < kSlotCount; ++slot)
+            undrawn.push_back(slot);
+        warn(-1, "the edge codes of tile ", tile.column, ',', tile.row, " have only ", codes.count,
+             codes.count == 1 ? " character" : " characters", ": its ", EdgesNamed(undrawn),
+             undrawn.size() == 1 ? " is" : " are", " not drawn");
+    } else if (codes.more) {
+        warn(-1, "the edge codes of tile ", tile.column, ',', tile.row,
+             " have more than 6 characters: ", IgnoredRest(codes), " after the sixth is ignored");
+    }
+}
+
+// What the check gathers from the records of one file.
+class RecordCheck {
+public:
+    RecordCheck(std::ostream& out, const CheckOptions& options, const std::string& file)
+        : mReport(out, options.format, options.quiet, file), mTiles(mReport),
+          mReading(
+              AfterFailure::GoOn, [this](const ReadTile& tile) { Take(tile); },
+              [this](const Diagnostic& failure) { mReport.Add(failure); }) {}
+
+    // Reads the file, walks its tiles and writes the summary. False when an error was reported.
+    bool Run(const std::string& file) {
+        FitCounts fit;
+        if (std::optional<reader::FieldReader> pile = mReading.Open(file)) {
+            mReading.Read(*pile);
+            fit = mTiles.Finish();
+        }
+        const ReadOutcome& outcome = mReading.Outcome();
+        mReport.Summarize({mTileCount, fit.fitting, fit.mismatched, fit.open, outcome.importFails,
+                           outcome.importStops});
+        return mReport.Errors() == 0;
+    }
+
+private:
+    void Take(const ReadTile& tile) {
+        ++mTileCount;
+        if (!EdgeCodesClean(tile.codes)) [[unlikely]]
+            WarnOfEdgeCodes(tile, mReport);
+        mTiles.Add(tile.tile);
+    }
+
+    Report mReport;
+    TileSet mTiles;
+    std::int64_t mTileCount = 0;
+    PileReading mReading;
+};
+
+// One file's report, written where it was checked.
+struct CheckedFile {
+    std::string report;
+    bool clean;
+};
+
+} // namespace
+
+int Check(const CheckOptions& options, std::ostream& out) {
+    bool clean = true;
+    if (options.files.size() == 1 || options.threads <= 1) {
+        // Straight out, as it is found.
+        for (const std::string& file : options.files)
+            clean = RecordCheck(out, options, file).Run(file) && clean;
+        return clean ? 0 : 1;
+    }
+    RunInOrder(
+        options.files.size(), options.threads,
+        [&](std::size_t at) {
+            std::ostringstream report;
+            const std::string& file = options.files[at];
+            const bool fileClean = RecordCheck(report, options, file).Run(file);
+            return CheckedFile{std::move(report).str(), fileClean};
+        },
+        [&](std::size_t, const CheckedFile& checked) {
+            out << checked.report;
+            clean = checked.clean && clean;
+        });
+    return clean ? 0 : 1;
+}
+
+} // namespace kortiva::pile

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "pile/report.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kortiva::pile {
+
+struct CheckOptions {
+    std::vector<std::string> files;
+    Format format = Format::Text;
+    bool quiet = false; // the summary lines only
+    // How many files are checked at once; each is read front to back by one thread.
+    unsigned threads = 1;
+};
+
+// Reports every failure that would stop the import, edge codes that draw nothing or are too
+// short or too long, cells listed twice or overlapping, and shared edges that do not fit, then
+// a summary line for each file. The report of each file comes out whole, in the order the files
+// are given. Returns the exit status: 1 when any error was reported.
+int Check(const CheckOptions& options, std::ostream& out);
+
+} // namespace kortiva::pile
