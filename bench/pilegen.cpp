@@ -1,6 +1,7 @@
 // Writes the pile files that the benchmarks read:
 //   pilegen on-canvas RECORDS FILE
 //   pilegen far RECORDS FILE
+//   pilegen fitting RECORDS FILE
 //   pilegen long-line BYTES FILE
 
 #include "bench/pilegenerator.h"
@@ -13,7 +14,7 @@
 int main(int argc, char* argv[]) {
     using kortiva::bench::Spread;
     if (argc != 4) {
-        std::cerr << "usage: pilegen on-canvas|far RECORDS FILE\n"
+        std::cerr << "usage: pilegen on-canvas|far|fitting RECORDS FILE\n"
                      "       pilegen long-line BYTES FILE\n";
         return 2;
     }
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
         kortiva::bench::WritePile(out, count, Spread::OnCanvas);
     else if (kind == "far")
         kortiva::bench::WritePile(out, count, Spread::Far);
+    else if (kind == "fitting")
+        kortiva::bench::WritePile(out, count, Spread::Fitting);
     else if (kind == "long-line")
         kortiva::bench::WriteLongRecord(out, count);
     else {

@@ -5,7 +5,6 @@
 #include "import/pilefile.h"
 #include "reader/fieldreader.h"
 #include "reader/inputfiles.h"
-#include "reader/pilerecord.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +12,6 @@
 #include <QTemporaryDir>
 
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -60,26 +58,6 @@ void BM_PileOnCanvas(benchmark::State& state) {
     TimeDrawing(state, path);
 }
 BENCHMARK(BM_PileOnCanvas)->Unit(benchmark::kMillisecond);
-
-// The reader and the record loop alone, with no canvas to draw on.
-void BM_PileReadOnly(benchmark::State& state) {
-    static const std::string path = WritePile("far.txt", bench::Spread::Far);
-    OriginX = grid::kOrigin.x;
-    OriginY = grid::kOrigin.y;
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        reader::OpenForInput(path, kPileFileNumber);
-        reader::FieldReader& reader = reader::InputFile(kPileFileNumber);
-        while (!reader.AtEnd())
-            benchmark::DoNotOptimize(
-                reader::ReadRecord(reader, TileCol, TileRow, EdgeCodes, {OriginX, OriginY}));
-        reader::CloseFile(kPileFileNumber);
-        bytes += static_cast<std::int64_t>(std::filesystem::file_size(path));
-    }
-    state.SetBytesProcessed(bytes);
-    state.SetItemsProcessed(state.iterations() * kRecordCount);
-}
-BENCHMARK(BM_PileReadOnly)->Unit(benchmark::kMillisecond);
 
 void BM_PileFar(benchmark::State& state) {
     static const std::string path = WritePile("far.txt", bench::Spread::Far);

@@ -47,12 +47,49 @@ inline constexpr int kSlotCount = 6;
 enum class EdgeKind : unsigned char { None, Male, Female, Plain };
 inline constexpr int kEdgeKinds = 4;
 
+// The kinds of a cell's six edges, two bits a slot, slot 0 lowest: small enough to copy, compare
+// and hash as one number.
+class EdgeKinds {
+public:
+    static constexpr int kBitsPerSlot = 2;
+
+    constexpr EdgeKinds() noexcept = default;
+    static constexpr EdgeKinds FromBits(std::uint16_t bits) noexcept {
+        EdgeKinds kinds;
+        kinds.mBits = bits & 0xFFF;
+        return kinds;
+    }
+
+    constexpr EdgeKind operator[](int slot) const noexcept {
+        return static_cast<EdgeKind>(mBits >> (kBitsPerSlot * slot) & 3);
+    }
+    constexpr void Set(int slot, EdgeKind kind) noexcept {
+        const int shift = kBitsPerSlot * slot;
+        mBits = static_cast<std::uint16_t>((mBits & ~(3u << shift)) | static_cast<unsigned>(kind)
+                                                                          << shift);
+    }
+    constexpr std::uint16_t Bits() const noexcept { return mBits; }
+    // No slot holds None.
+    constexpr bool AllDrawn() const noexcept { return ((mBits | mBits >> 1) & 0x555) == 0x555; }
+
+    constexpr bool operator==(const EdgeKinds&) const noexcept = default;
+
+private:
+    std::uint16_t mBits = 0;
+};
+
 // Two edges that meet fit when a tab meets a notch or a plain edge a plain one; nothing fits an
 // edge that is not there.
 constexpr bool Fits(EdgeKind one, EdgeKind other) noexcept {
-    return (one == EdgeKind::Male && other == EdgeKind::Female) ||
-           (one == EdgeKind::Female && other == EdgeKind::Male) ||
-           (one == EdgeKind::Plain && other == EdgeKind::Plain);
+    // Bit kEdgeKinds * one + other of the pairs that fit: a lookup, as the kinds that meet follow
+    // no pattern that a branch could learn.
+    constexpr auto bit = [](EdgeKind first, EdgeKind second) {
+        return 1u << (kEdgeKinds * static_cast<int>(first) + static_cast<int>(second));
+    };
+    constexpr unsigned kFitting = bit(EdgeKind::Male, EdgeKind::Female) |
+                                  bit(EdgeKind::Female, EdgeKind::Male) |
+                                  bit(EdgeKind::Plain, EdgeKind::Plain);
+    return (kFitting >> (kEdgeKinds * static_cast<int>(one) + static_cast<int>(other))) & 1;
 }
 
 // From a cell to the neighbour that shares its edge slot s: (c-1, r-1), (c+1, r-1), (c+2, r),

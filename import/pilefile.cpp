@@ -22,8 +22,7 @@ struct TileGlyphs {
 };
 
 template <std::size_t... Slot>
-TileGlyphs GlyphsOf(const std::array<EdgeKind, kSlotCount>& kinds, std::index_sequence<Slot...>) {
-    // The split gives no kind beyond the table's.
+TileGlyphs GlyphsOf(grid::EdgeKinds kinds, std::index_sequence<Slot...>) {
     return {{kGlyphChains[Slot][static_cast<std::size_t>(kinds[Slot])]...},
             (GlyphSetId(kinds[Slot], static_cast<int>(Slot)) | ...)};
 }
@@ -31,9 +30,10 @@ TileGlyphs GlyphsOf(const std::array<EdgeKind, kSlotCount>& kinds, std::index_se
 } // namespace
 
 void DrawPile(reader::FieldReader& reader) {
+    reader::RecordField field;
     while (!reader.AtEnd()) {
         const grid::CellCentre centre =
-            reader::ReadRecord(reader, TileCol, TileRow, EdgeCodes, {OriginX, OriginY});
+            reader::ReadRecord(reader, TileCol, TileRow, EdgeCodes, {OriginX, OriginY}, field);
         DrawTile(centre.x, centre.y, EdgeCodes);
     }
 }

@@ -30,17 +30,13 @@ std::string IgnoredRest(const reader::EdgeCodeList& codes) {
     return Quoted(rest);
 }
 
-// Most tiles: six codes that each draw an edge, and nothing after them.
-bool EdgeCodesClean(const reader::EdgeCodeList& codes) {
-    static_assert(kSlotCount == 6);
-    const auto& kinds = codes.kinds;
-    return codes.count == kSlotCount && !codes.more && kinds[0] != EdgeKind::None &&
-           kinds[1] != EdgeKind::None && kinds[2] != EdgeKind::None && kinds[3] != EdgeKind::None &&
-           kinds[4] != EdgeKind::None && kinds[5] != EdgeKind::None;
+// Most tiles: six codes that each draw an edge, and nothing after them. Each such code is a byte.
+bool EdgeCodesClean(const ReadTile& read) {
+    return read.codes.size() == kSlotCount && read.tile.kinds.AllDrawn();
 }
 
 void WarnOfEdgeCodes(const ReadTile& read, Report& report) {
-    const reader::EdgeCodeList& codes = read.codes;
+    const reader::EdgeCodeList codes = reader::SplitEdgeCodes(read.codes);
     const Tile& tile = read.tile;
     // Each of these warnings is told where the edge codes begin, about the whole tile.
     const auto warn = [&](int slot, const auto&... message) {
@@ -77,15 +73,15 @@ class RecordCheck {
 public:
     RecordCheck(std::ostream& out, const CheckOptions& options, const std::string& file)
         : mReport(out, options.format, options.quiet, file), mTiles(mReport),
-          mReading(
-              AfterFailure::GoOn, [this](const ReadTile& tile) { Take(tile); },
-              [this](const Diagnostic& failure) { mReport.Add(failure); }) {}
+          mReading(AfterFailure::GoOn) {}
 
     // Reads the file, walks its tiles and writes the summary. False when an error was reported.
     bool Run(const std::string& file) {
+        const auto failed = [this](const Diagnostic& failure) { mReport.Add(failure); };
         FitCounts fit;
-        if (std::optional<reader::FieldReader> pile = mReading.Open(file)) {
-            mReading.Read(*pile);
+        if (std::optional<reader::FieldReader> pile = mReading.Open(file, failed)) {
+            mReading.Read(
+                *pile, [this](const ReadTile& tile) { Take(tile); }, failed);
             fit = mTiles.Finish();
         }
         const ReadOutcome& outcome = mReading.Outcome();
@@ -97,7 +93,7 @@ public:
 private:
     void Take(const ReadTile& tile) {
         ++mTileCount;
-        if (!EdgeCodesClean(tile.codes)) [[unlikely]]
+        if (!EdgeCodesClean(tile)) [[unlikely]]
             WarnOfEdgeCodes(tile, mReport);
         mTiles.Add(tile.tile);
     }

@@ -1,7 +1,5 @@
 #include "pile/pilereading.h"
 
-#include "reader/inputfiles.h"
-
 #include <string>
 #include <utility>
 
@@ -45,11 +43,6 @@ std::string Describe(const reader::InputError& error, RecordField field) {
     }
 }
 
-bool StopsReading(InputFailure failure) {
-    return failure == InputFailure::NoField || failure == InputFailure::ReadError ||
-           failure == InputFailure::FileChanged || failure == InputFailure::CannotOpen;
-}
-
 // The columns and rows that the import draws, from the grid.
 std::string DescribeOverflow(const reader::CentreOverflow& overflow, std::int16_t index) {
     const bool column = overflow.Axis() == 'x';
@@ -62,64 +55,32 @@ std::string DescribeOverflow(const reader::CentreOverflow& overflow, std::int16_
 
 } // namespace
 
-PileReading::PileReading(AfterFailure after, TileHandler tile, FailureHandler failure)
-    : mAfter(after), mTile(std::move(tile)), mFailure(std::move(failure)) {}
+bool PileReading::StopsReading(const reader::InputError& error) noexcept {
+    const InputFailure failure = error.Failure();
+    return failure == InputFailure::NoField || failure == InputFailure::ReadError ||
+           failure == InputFailure::FileChanged || failure == InputFailure::CannotOpen;
+}
 
-void PileReading::Fail(const reader::Position& where, std::string message) {
+Diagnostic PileReading::CannotOpen(const reader::InputError& error) {
+    mOutcome.importFails = true;
+    return {Severity::Error, std::nullopt, error.what(), {}, {}};
+}
+
+Diagnostic PileReading::Failed(const reader::InputError& error, RecordField field) {
+    return Fail(error.Where(), Describe(error, field));
+}
+
+Diagnostic PileReading::Failed(const reader::CentreOverflow& overflow) {
+    return Fail(overflow.Where(),
+                DescribeOverflow(overflow, overflow.Axis() == 'x' ? mColumn : mRow));
+}
+
+Diagnostic PileReading::Fail(const reader::Position& where, std::string message) {
     if (!mOutcome.importFails) {
         mOutcome.importFails = true;
         mOutcome.importStops = where;
     }
-    mFailure({Severity::Error, where, std::move(message), {}, {}});
-}
-
-std::optional<reader::FieldReader> PileReading::Open(const std::filesystem::path& path) {
-    try {
-        return reader::OpenRegularFile(path);
-    } catch (const reader::InputError& error) {
-        mFailure({Severity::Error, std::nullopt, error.what(), {}, {}});
-        mOutcome.importFails = true;
-        return std::nullopt;
-    }
-}
-
-void PileReading::Read(reader::FieldReader& reader) {
-    for (;;) {
-        RecordField field = RecordField::Column;
-        try {
-            // The fields of a failed record may have ended with the line; otherwise the rest of
-            // its line goes.
-            if (std::exchange(mSkipRestOfLine, false) && reader.Here().column != 1)
-                reader.SkipToNextLine();
-            if (reader.AtEnd())
-                return;
-            const reader::Position start = reader.Here();
-            const grid::CellCentre centre =
-                reader::ReadRecord(reader, mTileCol, mTileRow, mEdgeCodes, grid::kOrigin, &field);
-            const reader::EdgeCodeList codes = reader::SplitEdgeCodes(mEdgeCodes);
-            mTile({{mTileCol, mTileRow, centre, codes.kinds, start}, codes, reader.FieldStart()});
-        } catch (const reader::InputError& error) {
-            Fail(error.Where(), Describe(error, field));
-            if (mAfter == AfterFailure::Stop || StopsReading(error.Failure()))
-                return;
-            mSkipRestOfLine = true;
-        } catch (const reader::CentreOverflow& overflow) {
-            Fail(overflow.Where(),
-                 DescribeOverflow(overflow, overflow.Axis() == 'x' ? mTileCol : mTileRow));
-            if (mAfter == AfterFailure::Stop)
-                return;
-            mSkipRestOfLine = true;
-        }
-    }
-}
-
-ReadOutcome ReadPile(const std::filesystem::path& path, AfterFailure after,
-                     const PileReading::TileHandler& tile,
-                     const PileReading::FailureHandler& failure) {
-    PileReading reading(after, tile, failure);
-    if (std::optional<reader::FieldReader> file = reading.Open(path))
-        reading.Read(*file);
-    return reading.Outcome();
+    return {Severity::Error, where, std::move(message), {}, {}};
 }
 
 } // namespace kortiva::pile

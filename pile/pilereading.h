@@ -3,14 +3,16 @@
 #include "grid/grid.h"
 #include "pile/report.h"
 #include "reader/fieldreader.h"
+#include "reader/inputfiles.h"
 #include "reader/pilerecord.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace kortiva::pile {
 
@@ -19,16 +21,15 @@ struct Tile {
     std::int16_t column;
     std::int16_t row;
     grid::CellCentre centre; // from the origin where the main window sets it
-    std::array<grid::EdgeKind, grid::kSlotCount> kinds;
+    grid::EdgeKinds kinds;
     reader::Position start;
 };
 
 // A record read whole: its tile, and its edge codes as written.
 struct ReadTile {
-    Tile tile;
-    // A view into the reading's edge codes: valid until the next record is read.
-    reader::EdgeCodeList codes;
-    reader::Position codesStart; // where the edge codes begin
+    const Tile& tile;
+    std::string_view codes; // valid until the next record is read
+    reader::Position codesStart;
 };
 
 enum class AfterFailure { Stop, GoOn };
@@ -39,42 +40,84 @@ struct ReadOutcome {
 };
 
 // Reads a pile as the import does: the same reader, the same record rule, the origin where the
-// main window sets it, so that tiles land where the desktop program draws them. Each record read
-// whole goes to `tile`; a failure at which the import would stop goes to `failure`, in words.
-// After a failure reading stops, or goes on from the next line (a failure of the file itself
-// always stops it).
+// main window sets it, so that tiles land where the desktop program draws them. After a failure
+// at which the import would stop, reading stops, or goes on from the next line (a failure of the
+// file itself always stops it).
 class PileReading {
 public:
-    using TileHandler = std::function<void(const ReadTile&)>;
-    using FailureHandler = std::function<void(const Diagnostic&)>;
+    explicit PileReading(AfterFailure after) : mAfter(after) {}
 
-    PileReading(AfterFailure after, TileHandler tile, FailureHandler failure);
+    // Opens the pile file as the import does. A file that cannot be opened goes to
+    // onFailure(const Diagnostic&) as the failure at which the import stops, and gives none.
+    template <class OnFailure>
+    std::optional<reader::FieldReader> Open(const std::filesystem::path& path,
+                                            OnFailure&& onFailure) {
+        try {
+            return reader::OpenRegularFile(path);
+        } catch (const reader::InputError& error) {
+            onFailure(CannotOpen(error));
+            return std::nullopt;
+        }
+    }
 
-    // Opens the pile file as the import does. A file that cannot be opened is reported as the
-    // failure at which the import stops, and gives none.
-    std::optional<reader::FieldReader> Open(const std::filesystem::path& path);
-    // Reads records from `reader` to the end of its text.
-    void Read(reader::FieldReader& reader);
+    // Reads records to the end of the text: each record read whole goes to
+    // onTile(const ReadTile&), each failure to onFailure(const Diagnostic&), in words.
+    template <class OnTile, class OnFailure>
+    void Read(reader::FieldReader& reader, OnTile&& onTile, OnFailure&& onFailure) {
+        for (;;) {
+            reader::RecordField field = reader::RecordField::Column;
+            try {
+                // The fields of a failed record may have ended with the line; otherwise the rest
+                // of its line goes.
+                if (std::exchange(mSkipRestOfLine, false) && reader.Here().column != 1)
+                    reader.SkipToNextLine();
+                if (reader.AtEnd())
+                    return;
+                const reader::Position start = reader.Here();
+                const grid::CellCentre centre =
+                    reader::ReadRecord(reader, mColumn, mRow, mCodes, grid::kOrigin, field);
+                const Tile tile{mColumn, mRow, centre, reader::KindsOf(mCodes), start};
+                onTile(ReadTile{tile, mCodes, reader.FieldStart()});
+            } catch (const reader::InputError& error) {
+                onFailure(Failed(error, field));
+                if (mAfter == AfterFailure::Stop || StopsReading(error))
+                    return;
+                mSkipRestOfLine = true;
+            } catch (const reader::CentreOverflow& overflow) {
+                onFailure(Failed(overflow));
+                if (mAfter == AfterFailure::Stop)
+                    return;
+                mSkipRestOfLine = true;
+            }
+        }
+    }
 
     const ReadOutcome& Outcome() const noexcept { return mOutcome; }
 
 private:
-    void Fail(const reader::Position& where, std::string message);
+    static bool StopsReading(const reader::InputError& error) noexcept;
+    Diagnostic CannotOpen(const reader::InputError& error);
+    Diagnostic Failed(const reader::InputError& error, reader::RecordField field);
+    Diagnostic Failed(const reader::CentreOverflow& overflow);
+    Diagnostic Fail(const reader::Position& where, std::string message);
 
     AfterFailure mAfter;
-    TileHandler mTile;
-    FailureHandler mFailure;
     ReadOutcome mOutcome;
     bool mSkipRestOfLine = false;
     // The record being read: a reading of its own, apart from the import's module variables.
-    std::int16_t mTileCol = 0;
-    std::int16_t mTileRow = 0;
-    std::string mEdgeCodes;
+    std::int16_t mColumn = 0;
+    std::int16_t mRow = 0;
+    std::string_view mCodes;
 };
 
 // Opens the pile file and reads all of it with a PileReading.
-ReadOutcome ReadPile(const std::filesystem::path& path, AfterFailure after,
-                     const PileReading::TileHandler& tile,
-                     const PileReading::FailureHandler& failure);
+template <class OnTile, class OnFailure>
+ReadOutcome ReadPile(const std::filesystem::path& path, AfterFailure after, OnTile&& onTile,
+                     OnFailure&& onFailure) {
+    PileReading reading(after);
+    if (std::optional<reader::FieldReader> file = reading.Open(path, onFailure))
+        reading.Read(*file, onTile, onFailure);
+    return reading.Outcome();
+}
 
 } // namespace kortiva::pile

@@ -127,8 +127,15 @@ InputError::InputError(InputFailure failure, const std::string& message, Positio
 struct FieldReader::State : Cursor {
     explicit State(std::unique_ptr<std::streambuf> source)
         : mSource(std::move(source)),
-          mBuffer(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize)) {
+          mBuffer(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize + 1)) {
         mBytes = mBuffer.get();
+        SetEnd(0);
+    }
+
+    // What the buffer holds ends at `end`, and a NUL stands after it.
+    void SetEnd(std::size_t end) {
+        mEnd = end;
+        mBytes[mEnd] = 0;
     }
 
     [[noreturn]] void Fail(InputFailure failure, const char* message, Position where,
@@ -143,7 +150,7 @@ struct FieldReader::State : Cursor {
         if (mSourceDone)
             return false;
         std::memmove(mBytes, mBytes + mPos, mEnd - mPos);
-        mEnd -= mPos;
+        SetEnd(mEnd - mPos);
         mPos = 0;
         while (mEnd < count) {
             const std::streamsize got = Fetch();
@@ -151,7 +158,7 @@ struct FieldReader::State : Cursor {
                 mSourceDone = true;
                 return false;
             }
-            mEnd += static_cast<std::size_t>(got);
+            SetEnd(mEnd + static_cast<std::size_t>(got));
         }
         return true;
     }
@@ -461,15 +468,20 @@ bool FieldReader::AtEndOfText() {
     return !mState->SkipBlankLines();
 }
 
-void FieldReader::ReadAnyNumber(std::int16_t& value) {
+void FieldReader::Read(std::int16_t& value) {
     value = mState->ReadNumber();
 }
 
-void FieldReader::ReadAnyText(std::string& text) {
+void FieldReader::Read(std::string& text) {
     mState->ReadText(mState->mField);
     // A swap hands over a long field without copying; the caller's old storage is reused for the
     // next field.
     text.swap(mState->mField);
+}
+
+void FieldReader::Read(std::string_view& text) {
+    mState->ReadText(mState->mField);
+    text = mState->mField;
 }
 
 void FieldReader::SkipToNextLine() {

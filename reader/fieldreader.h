@@ -1,12 +1,13 @@
 #pragma once
 
-#include <bit>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace kortiva::reader {
 
@@ -78,16 +79,21 @@ public:
     // the next field (blanks, and empty lines unless a comma promised the field) is passed over,
     // so that Here() is where that field begins.
     bool AtEnd() { return !mCursor->FieldBegins() && AtEndOfText(); }
-    // Both throw InputError and leave the target unchanged when the field cannot be delivered.
+    // Each throws InputError and leaves the target unchanged when the field cannot be delivered.
     // A malformed field is passed over, so a further read would take the next one.
-    void Read(std::int16_t& value) {
-        if (!mCursor->TryReadPlainNumber(value))
-            ReadAnyNumber(value);
-    }
-    void Read(std::string& text) {
-        if (!mCursor->TryReadPlainText(text))
-            ReadAnyText(text);
-    }
+    void Read(std::int16_t& value);
+    void Read(std::string& text);
+    // A text as a view that is valid until the next read.
+    void Read(std::string_view& text);
+
+    // Nearly every record of a pile is two plain numbers and a plain text: each number of at most
+    // five digits after an optional sign and followed at once by a comma, and a text of printable
+    // ASCII without blanks, commas or an opening quote, followed by its line end or a comma. Reads
+    // such three fields at once when the buffer holds them whole, the text as a view into the
+    // buffer that is valid until the next read, and tells where the first two begin. False,
+    // having consumed nothing, for anything else: the fields are then read one at a time.
+    bool TryReadPlainRecord(std::int16_t& first, std::int16_t& second, std::string_view& text,
+                            Position& firstStart, Position& secondStart) noexcept;
 
     // Where the field last read, or last failed, begins (its opening quote when quoted).
     Position FieldStart() const noexcept { return mCursor->mFieldStart; }
@@ -98,15 +104,10 @@ public:
     void SkipToNextLine();
 
 private:
-    // Where reading stands in the buffer. Nearly every field of a pile is a plain number or plain
-    // ASCII text followed by a comma or a line end that the buffer already holds: those are read
-    // here, inline, and all the rest by the general rules.
+    // Where reading stands in the buffer.
     struct Cursor {
         Position Here() const noexcept { return {mLine, mColumn}; }
         bool FieldBegins() const noexcept;
-        bool TryReadPlainNumber(std::int16_t& value) noexcept;
-        bool TryReadPlainText(std::string& text);
-        bool TryTakeField(std::size_t length) noexcept;
 
         unsigned char* mBytes = nullptr;
         std::size_t mPos = 0;
@@ -120,8 +121,6 @@ private:
     struct State;
 
     bool AtEndOfText();
-    void ReadAnyNumber(std::int16_t& value);
-    void ReadAnyText(std::string& text);
 
     std::unique_ptr<State> mState;
     Cursor* mCursor; // inside *mState, so it stays put when the reader moves
@@ -132,97 +131,77 @@ inline bool FieldReader::Cursor::FieldBegins() const noexcept {
     return mStarted && mPos < mEnd && mBytes[mPos] > ' ';
 }
 
-// Takes the `length` bytes at mPos as a field, with the comma or line end after them. False,
-// having taken nothing, for a CR at the end of the buffer: a LF may follow it.
-inline bool FieldReader::Cursor::TryTakeField(std::size_t length) noexcept {
-    std::size_t after = mPos + length;
-    const unsigned char end = mBytes[after];
+namespace detail {
+
+// The bytes of a plain text: printable ASCII but the comma.
+inline constexpr std::array<bool, 256> kPlainTextByte = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = '!'; byte <= '~'; ++byte)
+        plain[static_cast<std::size_t>(byte)] = byte != ',';
+    return plain;
+}();
+
+} // namespace detail
+
+// One pass over the bytes, which stops at the NUL after what the buffer holds.
+inline bool FieldReader::TryReadPlainRecord(std::int16_t& first, std::int16_t& second,
+                                            std::string_view& text, Position& firstStart,
+                                            Position& secondStart) noexcept {
+    Cursor& cursor = *mCursor;
+    if (!cursor.mStarted)
+        return false;
+    const unsigned char* const record = cursor.mBytes + cursor.mPos;
+    const unsigned char* at = record;
+    const auto number = [&at](std::int16_t& value) {
+        const bool negative = *at == '-';
+        at += *at == '-' || *at == '+';
+        const unsigned char* const digits = at;
+        std::int32_t magnitude = 0;
+        for (unsigned digit; at - digits < 6 && (digit = *at - unsigned{'0'}) <= 9; ++at)
+            magnitude = magnitude * 10 + static_cast<std::int32_t>(digit);
+        if (at == digits || at - digits > 5 || *at != ',' || magnitude > (negative ? 32768 : 32767))
+            return false;
+        ++at;
+        value = static_cast<std::int16_t>(negative ? -magnitude : magnitude);
+        return true;
+    };
+    std::int16_t firstValue = 0;
+    std::int16_t secondValue = 0;
+    if (!number(firstValue))
+        return false;
+    const unsigned char* const secondField = at;
+    if (!number(secondValue) || *at == '"')
+        return false;
+    const unsigned char* const textStart = at;
+    while (detail::kPlainTextByte[*at])
+        ++at;
+    const unsigned char end = *at;
+    std::size_t next = static_cast<std::size_t>(at - record) + 1;
     if (end == '\r') {
-        if (after + 1 == mEnd)
+        // A LF may follow in what the buffer does not hold yet.
+        if (at + 1 == cursor.mBytes + cursor.mEnd)
             return false;
-        after += mBytes[after + 1] == '\n';
+        next += at[1] == '\n';
+    } else if (end != '\n' && end != ',') {
+        return false;
     }
-    mFieldStart = Here();
-    mFieldPromised = end == ',';
-    mPos = after + 1;
-    if (mFieldPromised) {
-        mColumn += static_cast<std::int64_t>(length) + 1;
+    const auto column = [&](const unsigned char* field) {
+        return Position{cursor.mLine, cursor.mColumn + (field - record)};
+    };
+    firstStart = column(record);
+    secondStart = column(secondField);
+    cursor.mFieldStart = column(textStart);
+    cursor.mFieldPromised = end == ',';
+    if (cursor.mFieldPromised) {
+        cursor.mColumn += static_cast<std::int64_t>(next);
     } else {
-        ++mLine;
-        mColumn = 1;
+        ++cursor.mLine;
+        cursor.mColumn = 1;
     }
-    return true;
-}
-
-// The common number: unquoted, at most five digits, followed at once by its comma or line end.
-// False, having consumed nothing, for anything else. The digits are found and converted eight
-// bytes at a time, without a branch on how many there are.
-inline bool FieldReader::Cursor::TryReadPlainNumber(std::int16_t& value) noexcept {
-    if (!mStarted || mEnd - mPos < 16)
-        return false;
-    const unsigned char* const from = mBytes + mPos;
-    const bool negative = *from == '-';
-    const unsigned char* const digits = from + (*from == '-' || *from == '+');
-    std::uint64_t word;
-    std::memcpy(&word, digits, sizeof word);
-    // Digits become 0 to 9; any other byte gets its top bit from one of the two terms. A carry may
-    // mark bytes after the first other byte too, which are not looked at.
-    const std::uint64_t values = word ^ 0x3030303030303030;
-    const std::uint64_t others = (values | (values + 0x7676767676767676)) & 0x8080808080808080;
-    const int count = others == 0 ? 8 : std::countr_zero(others) / 8;
-    const unsigned char end = digits[count];
-    if (count == 0 || count > 5 || (end != ',' && end != '\n' && end != '\r'))
-        return false;
-    // The digits shifted up to the top bytes, with zeros before them, then combined in pairs, fours
-    // and eights.
-    std::uint64_t number = values << (8 * (8 - count));
-    number = number * 10 + (number >> 8);
-    number = (((number & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-              (((number >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-             32;
-    const auto magnitude = static_cast<std::int32_t>(number);
-    if (magnitude > (negative ? 32768 : 32767) ||
-        !TryTakeField(static_cast<std::size_t>(digits + count - from)))
-        return false;
-    value = static_cast<std::int16_t>(negative ? -magnitude : magnitude);
-    return true;
-}
-
-// The common text: unquoted, ASCII, without blanks at its ends, followed in the buffer by its
-// comma or line end. False, having consumed nothing, for anything else. The end is looked for
-// eight bytes at a time.
-inline bool FieldReader::Cursor::TryReadPlainText(std::string& text) {
-    if (!mStarted || mPos >= mEnd)
-        return false;
-    const unsigned char* const from = mBytes + mPos;
-    if (*from <= ' ' || *from == '"' || *from == ',' || *from >= 0x80)
-        return false;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-    constexpr std::uint64_t kHigh = 0x8080808080808080;
-    constexpr std::uint64_t kEach = 0x0101010101010101;
-    // The top bit of each byte that is 0, and of no other.
-    const auto zeros = [](std::uint64_t v) { return ~(((v & kLow7) + kLow7) | v) & kHigh; };
-    const unsigned char* at = from;
-    for (;; at += sizeof(std::uint64_t)) {
-        if (static_cast<std::size_t>(mBytes + mEnd - at) < sizeof(std::uint64_t))
-            return false;
-        std::uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        const std::uint64_t stops = zeros(word ^ (',' * kEach)) | zeros(word ^ ('\n' * kEach)) |
-                                    zeros(word ^ ('\r' * kEach)) | (word & kHigh);
-        if (stops != 0) {
-            at += std::countr_zero(stops) / 8;
-            break;
-        }
-    }
-    const auto length = static_cast<std::size_t>(at - from);
-    if (*at >= 0x80 || at[-1] == ' ' || at[-1] == '\t' || !TryTakeField(length))
-        return false;
-    // Most piles give every tile codes of one length: overwriting them calls nothing.
-    if (text.size() == length)
-        std::memcpy(text.data(), from, length);
-    else
-        text.assign(reinterpret_cast<const char*>(from), length);
+    cursor.mPos += next;
+    first = firstValue;
+    second = secondValue;
+    text = {reinterpret_cast<const char*>(textStart), static_cast<std::size_t>(at - textStart)};
     return true;
 }
 

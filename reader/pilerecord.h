@@ -4,7 +4,9 @@
 #include "reader/fieldreader.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,38 +31,90 @@ private:
 // The fields of a record, in the order they are read.
 enum class RecordField : unsigned char { Column, Row, EdgeCodes };
 
-// Reads the next record's three fields into `column`, `row` and `codes`, and computes its cell
-// centre from them and `origin` in 16-bit arithmetic. Throws InputError for a field that cannot
-// be read and CentreOverflow. When `reading` is given it names the field being read, so that a
-// caller can tell which field an InputError struck.
+// Reads the next record's three fields into `column`, `row` and `codes` (a std::string, or a
+// std::string_view valid until the next read), and computes its cell centre from them and
+// `origin` in 16-bit arithmetic. Throws InputError for a field that cannot be read and
+// CentreOverflow. `reading` names the field being read, so that a caller can tell which field an
+// InputError struck. Inline, as every record read calls it.
+template <class Text>
 grid::CellCentre ReadRecord(FieldReader& reader, std::int16_t& column, std::int16_t& row,
-                            std::string& codes, grid::CellCentre origin,
-                            RecordField* reading = nullptr);
+                            Text& codes, grid::CellCentre origin, RecordField& reading) {
+    Position columnStart;
+    Position rowStart;
+    std::string_view plain;
+    if (reader.TryReadPlainRecord(column, row, plain, columnStart, rowStart)) {
+        codes = plain;
+    } else {
+        reading = RecordField::Column;
+        reader.Read(column);
+        columnStart = reader.FieldStart();
+        reading = RecordField::Row;
+        reader.Read(row);
+        rowStart = reader.FieldStart();
+        reading = RecordField::EdgeCodes;
+        reader.Read(codes);
+    }
+    const std::optional<std::int16_t> x =
+        grid::CentreCoordinate(column, grid::kColumnStep, origin.x);
+    if (!x)
+        throw CentreOverflow('x', columnStart);
+    const std::optional<std::int16_t> y = grid::CentreCoordinate(row, grid::kRowStep, origin.y);
+    if (!y)
+        throw CentreOverflow('y', rowStart);
+    return {*x, *y};
+}
 
 // The edge codes of one tile: the first grid::kSlotCount characters of the UTF-8 text, slot by
-// slot, each with the edge it names: M or m male, F or f female, - plain, any other character none.
+// slot, each with the edge it names: M or m male, F or f female, - plain, any other character
+// none. A character is a byte and the continuation bytes (10xxxxxx) after it, at most three, as
+// in UTF-8; only ASCII ones name an edge.
 struct EdgeCodeList {
     std::string_view codes; // the whole text
-    // The character of slot i runs from byte bounds[i] to bounds[i + 1] of the text; past its end
-    // they stand at the end of the last character. Six characters of UTF-8 end within 24 bytes.
-    std::array<std::uint8_t, grid::kSlotCount + 1> bounds{};
-    std::array<grid::EdgeKind, grid::kSlotCount> kinds{}; // None past the end of the text
-    int count = 0;                                        // characters present, at most six
-    bool more = false;                                    // characters follow the sixth
+    grid::EdgeKinds kinds;  // None past the end of the text
+    int count = 0;          // characters present, at most six
+    bool more = false;      // characters follow the sixth
 
-    // Empty past the end of the text.
-    std::string_view Character(int slot) const {
-        const auto at = static_cast<std::size_t>(slot);
-        return codes.substr(bounds[at], std::size_t{bounds[at + 1]} - bounds[at]);
-    }
+    // The character of a slot; empty past the end of the text.
+    std::string_view Character(int slot) const;
     // What follows the sixth character.
-    std::string_view Rest() const { return codes.substr(bounds[grid::kSlotCount]); }
+    std::string_view Rest() const;
 };
-// A character is a byte and the continuation bytes (10xxxxxx) after it, at most three, as in
-// UTF-8; only ASCII ones name an edge.
+
+namespace detail {
+
+// The edge kind of each ASCII byte; kNotAscii for the bytes from 0x80 on, which begin or continue
+// a character of several bytes.
+inline constexpr unsigned char kNotAscii = 0x80;
+inline constexpr std::array<unsigned char, 256> kKindOfByte = [] {
+    std::array<unsigned char, 256> kinds{};
+    kinds['M'] = kinds['m'] = static_cast<unsigned char>(grid::EdgeKind::Male);
+    kinds['F'] = kinds['f'] = static_cast<unsigned char>(grid::EdgeKind::Female);
+    kinds['-'] = static_cast<unsigned char>(grid::EdgeKind::Plain);
+    for (std::size_t byte = 0x80; byte < kinds.size(); ++byte)
+        kinds[byte] = kNotAscii;
+    return kinds;
+}();
+
+} // namespace detail
+
 EdgeCodeList SplitEdgeCodes(std::string_view codes);
 
 // The kinds that the first grid::kSlotCount characters name, as SplitEdgeCodes gives them.
-std::array<grid::EdgeKind, grid::kSlotCount> KindsOf(std::string_view codes);
+// Inline, as every record read calls it: most edge codes are six ASCII characters.
+inline grid::EdgeKinds KindsOf(std::string_view codes) {
+    if (codes.size() < grid::kSlotCount) [[unlikely]]
+        return SplitEdgeCodes(codes).kinds;
+    unsigned bits = 0;
+    unsigned seen = 0;
+#pragma GCC unroll 6
+    for (int slot = 0; slot < grid::kSlotCount; ++slot) {
+        const unsigned kind = detail::kKindOfByte[static_cast<unsigned char>(codes[slot])];
+        seen |= kind;
+        bits |= kind << (grid::EdgeKinds::kBitsPerSlot * slot);
+    }
+    if (seen & detail::kNotAscii) [[unlikely]]
+        return SplitEdgeCodes(codes).kinds;
+    return grid::EdgeKinds::FromBits(static_cast<std::uint16_t>(bits));
+}
 
 } // namespace kortiva::reader

@@ -2,7 +2,9 @@
 
 #include "drawing/canvas.h"
 #include "drawing/persistentimage.h"
+#include "grid/grid.h"
 #include "import/clearcanvas.h"
+#include "import/modulevariables.h"
 #include "import/pilefile.h"
 #include "pile/pilereading.h"
 #include "pile/report.h"
@@ -44,6 +46,9 @@ bool RenderPng(const pile::RenderOptions& options, pile::Report& report, std::os
     bool imported = true;
     {
         const drawing::CanvasRegistration registration(canvas);
+        // Where the main window puts the origin whenever it is activated, as before an import.
+        Module1::OriginX = grid::kOrigin.x;
+        Module1::OriginY = grid::kOrigin.y;
         Module1::ClearCanvas();
         try {
             Module1::DrawPileFile(options.input);

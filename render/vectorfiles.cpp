@@ -1,6 +1,7 @@
 #include "render/vectorfiles.h"
 
 #include "drawing/canvas.h"
+#include "grid/grid.h"
 
 #include <QIODevice>
 #include <QPageLayout>
@@ -74,10 +75,8 @@ std::string PathData(const VectorPath& path) {
 } // namespace
 
 double TileWidthInUnits() {
-    // The glyph routines know the cell; a plain hexagon shows its width.
-    constexpr auto P = grid::EdgeKind::Plain;
-    const Box box = BoxRound(GlyphPaths({{0, 0, {0, 0}, {{P, P, P, P, P, P}}, {}}}));
-    return box.right - box.left;
+    // From the left edge to the right edge.
+    return grid::kVertices[1].dx - grid::kVertices[5].dx;
 }
 
 double MillimetresPerUnit(std::optional<double> tileWidth) {

@@ -268,10 +268,11 @@ std::vector<VectorPath> OutlinePaths(const std::vector<pile::Tile>& tiles, doubl
     for (const pile::Tile& tile : tiles) {
         // Starts after an undrawn edge, if there is one, so that each run of edges is one line;
         // otherwise at slot 0.
-        const auto undrawn = std::find(tile.kinds.begin(), tile.kinds.end(), EdgeKind::None);
-        const int first = undrawn == tile.kinds.end()
-                              ? kSlotCount - 1
-                              : static_cast<int>(undrawn - tile.kinds.begin());
+        int undrawn = 0;
+        while (undrawn < kSlotCount && tile.kinds[undrawn] != EdgeKind::None)
+            ++undrawn;
+        const bool closed = undrawn == kSlotCount;
+        const int first = closed ? kSlotCount - 1 : undrawn;
         VectorPath outline;
         for (int step = 1; step <= kSlotCount; ++step) {
             const int slot = (first + step) % kSlotCount;
@@ -282,7 +283,7 @@ std::vector<VectorPath> OutlinePaths(const std::vector<pile::Tile>& tiles, doubl
             Append(outline, EdgePoints(tile.kinds[slot], tile.centre, slot), kRunsBackwards[slot]);
         }
         std::erase_if(outline, [](const Polyline& line) { return line.points.empty(); });
-        if (undrawn == tile.kinds.end()) {
+        if (closed) {
             CloseWhereItStarted(outline.front());
             paths.push_back(offset > 0 ? Grown(outline.front(), offset) : std::move(outline));
             continue;

@@ -1,9 +1,11 @@
+#include "images.h"
 #include "pilefolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -184,6 +186,17 @@ TEST_F(PileFolderTest, AwayFromTheProgramThatDrawsOnlyRenderFails) {
     const PileRun check = RunPile(copy, mFolder.path(), {"check", "good.txt"});
     EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_NE(check.out.find("good.txt: 2 tiles"), std::string::npos) << check.out;
+}
+
+// The program draws the sample pile's reference canvas, in a process of its own: nothing that the
+// main window would have set beforehand.
+TEST_F(PileFolderTest, RenderDrawsTheReferenceCanvas) {
+    const PileRun run =
+        RunPile(KORTIVA_PILE, mFolder.path(),
+                {"render", KORTIVA_TEST_DATA "/sample-pile.TXT", "-o", "sample.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(SameImage(QImage(mFolder.filePath("sample.png")),
+                          QImage(QStringLiteral(KORTIVA_TEST_DATA "/sample-pile.png"))));
 }
 
 } // namespace
