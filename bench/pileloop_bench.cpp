@@ -1,6 +1,7 @@
 #include "bench/pilegenerator.h"
 #include "drawing/canvas.h"
 #include "drawing/persistentimage.h"
+#include "grid/grid.h"
 #include "import/modulevariables.h"
 #include "import/pilefile.h"
 #include "reader/fieldreader.h"
