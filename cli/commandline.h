@@ -9,11 +9,11 @@ namespace kortiva::cli {
 
 // What draws once `render`'s options are parsed: render::Render in the program that draws, a run
 // of that program in kortiva-pile.
-using RenderCommand = std::function<int(const pile::RenderOptions& options)>;
+using RenderFunction = std::function<int(const pile::RenderOptions& options)>;
 
 // Runs kortiva-pile with these arguments: results and help on `out`, diagnostics and usage
 // errors on `err`. Returns the exit status: 0, 1 when problems were found, 2 for a usage error.
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   const RenderCommand& render);
+                   const RenderFunction& renderer);
 
 } // namespace kortiva::cli

@@ -175,72 +175,90 @@ void PersistentImage::DrawSegment(float x1, float y1, float x2, float y2) {
     DrawRoundedSegment(RoundToPixel(u1), RoundToPixel(v1), RoundToPixel(u2), RoundToPixel(v2));
 }
 
+// A segment between pixels as steps along its major axis: at step t the major coordinate is
+// majorStart + majorSign * t and the minor one minorStart + minorSign * floor((2 t b + a) / (2 a)).
+struct PersistentImage::SegmentSteps {
+    SegmentSteps(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2)
+        : xMajor(std::abs(x2 - x1) >= std::abs(y2 - y1)), majorStart(xMajor ? x1 : y1),
+          minorStart(xMajor ? y1 : x1), a(std::abs(xMajor ? x2 - x1 : y2 - y1)),
+          b(std::abs(xMajor ? y2 - y1 : x2 - x1)),
+          majorSign((xMajor ? x2 - x1 : y2 - y1) < 0 ? -1 : 1),
+          minorSign((xMajor ? y2 - y1 : x2 - x1) < 0 ? -1 : 1) {}
+
+    // The steps whose pixels lie on an image of that size: from `first` to `last`, none when
+    // first > last.
+    std::pair<std::int64_t, std::int64_t> OnImage(std::int64_t width, std::int64_t height) const {
+        const std::int64_t majorSize = xMajor ? width : height;
+        const std::int64_t minorSize = xMajor ? height : width;
+        std::int64_t first = 0;
+        std::int64_t last = a - 1;
+        if (majorSign > 0) {
+            first = std::max(first, -majorStart);
+            last = std::min(last, majorSize - 1 - majorStart);
+        } else {
+            first = std::max(first, majorStart - (majorSize - 1));
+            last = std::min(last, majorStart);
+        }
+        // The minor offset grows with t from 0 to at most b: only a segment that crosses the
+        // image's edge across its minor axis needs the divisions.
+        const std::int64_t minorEnd = minorStart + minorSign * b;
+        if (std::min(minorStart, minorEnd) < 0 || std::max(minorStart, minorEnd) >= minorSize) {
+            if (b == 0)
+                return {1, 0}; // runs along a line outside the image
+            const std::int64_t qLow = minorSign > 0 ? -minorStart : minorStart - (minorSize - 1);
+            const std::int64_t qHigh = minorSign > 0 ? minorSize - 1 - minorStart : minorStart;
+            // q(t) >= k  <=>  2 t b >= 2 a k - a;  q(t) <= k  <=>  2 t b < 2 a k + a.
+            if (qLow > 0)
+                first = std::max(first, CeilDiv(2 * a * qLow - a, 2 * b));
+            if (qHigh < b)
+                last = std::min(last, CeilDiv(2 * a * qHigh + a, 2 * b) - 1);
+        }
+        return {first, last};
+    }
+
+    bool xMajor;
+    std::int64_t majorStart;
+    std::int64_t minorStart;
+    std::int64_t a; // |major delta|
+    std::int64_t b; // |minor delta|
+    int majorSign;
+    int minorSign;
+};
+
 void PersistentImage::DrawRoundedSegment(std::int64_t x1, std::int64_t y1, std::int64_t x2,
                                          std::int64_t y2) {
-    const std::int64_t dx = x2 - x1;
-    const std::int64_t dy = y2 - y1;
-    const bool xMajor = std::abs(dx) >= std::abs(dy);
-    const std::int64_t majorDelta = xMajor ? dx : dy;
-    const std::int64_t minorDelta = xMajor ? dy : dx;
-    const std::int64_t majorStart = xMajor ? x1 : y1;
-    const std::int64_t minorStart = xMajor ? y1 : x1;
-    const std::int64_t majorSize = xMajor ? mWidth : mHeight;
-    const std::int64_t minorSize = xMajor ? mHeight : mWidth;
-    const std::int64_t a = std::abs(majorDelta);
-    const std::int64_t b = std::abs(minorDelta);
-    const int majorSign = majorDelta < 0 ? -1 : 1;
-    const int minorSign = minorDelta < 0 ? -1 : 1;
-    if (a == 0)
+    const SegmentSteps steps(x1, y1, x2, y2);
+    if (steps.a == 0)
         return;
-
-    // The visible steps: first the major coordinate, majorStart + majorSign * t, on the image.
-    std::int64_t tFirst = 0;
-    std::int64_t tLast = a - 1;
-    if (majorSign > 0) {
-        tFirst = std::max(tFirst, -majorStart);
-        tLast = std::min(tLast, majorSize - 1 - majorStart);
-    } else {
-        tFirst = std::max(tFirst, majorStart - (majorSize - 1));
-        tLast = std::min(tLast, majorStart);
-    }
-    // Then the minor offset q(t) = floor((2 t b + a) / (2 a)), which grows with t from 0 to at
-    // most b, within [qLow, qHigh]. Only a segment that crosses the image's edge across its
-    // minor axis needs the divisions.
-    const std::int64_t minorEnd = minorStart + minorSign * b;
-    if (std::min(minorStart, minorEnd) < 0 || std::max(minorStart, minorEnd) >= minorSize) {
-        if (b == 0)
-            return; // runs along a line outside the image
-        const std::int64_t qLow = minorSign > 0 ? -minorStart : minorStart - (minorSize - 1);
-        const std::int64_t qHigh = minorSign > 0 ? minorSize - 1 - minorStart : minorStart;
-        // q(t) >= k  <=>  2 t b >= 2 a k - a;  q(t) <= k  <=>  2 t b < 2 a k + a.
-        if (qLow > 0)
-            tFirst = std::max(tFirst, CeilDiv(2 * a * qLow - a, 2 * b));
-        if (qHigh < b)
-            tLast = std::min(tLast, CeilDiv(2 * a * qHigh + a, 2 * b) - 1);
-    }
-    if (tFirst > tLast)
+    const auto [first, last] = steps.OnImage(mWidth, mHeight);
+    if (first > last)
         return;
+    PaintSteps(steps, first, last);
+    if (!mChangedSinceShown)
+        NoteChange();
+}
 
-    const std::int64_t twoA = 2 * a;
-    const std::int64_t twoB = 2 * b;
-    // The error term is the remainder of 2 t b + a over 2 a.
+// Bresenham's walk from step `first` on: the error term is the remainder of 2 t b + a over 2 a.
+void PersistentImage::PaintSteps(const SegmentSteps& steps, std::int64_t first, std::int64_t last) {
+    const std::int64_t twoA = 2 * steps.a;
+    const std::int64_t twoB = 2 * steps.b;
     std::int64_t offset = 0;
-    std::int64_t error = a;
-    if (tFirst > 0) {
-        const std::int64_t numerator = tFirst * twoB + a;
+    std::int64_t error = steps.a;
+    if (first > 0) {
+        const std::int64_t numerator = first * twoB + steps.a;
         offset = numerator / twoA;
         error = numerator - offset * twoA;
     }
-    const std::int64_t major = majorStart + majorSign * tFirst;
-    const std::int64_t minor = minorStart + minorSign * offset;
-    const qsizetype x = static_cast<qsizetype>(xMajor ? major : minor);
-    const qsizetype y = static_cast<qsizetype>(xMajor ? minor : major);
-    const qsizetype majorStep = xMajor ? majorSign : majorSign * mPixelsPerLine;
-    const qsizetype minorStep = xMajor ? minorSign * mPixelsPerLine : minorSign;
+    const std::int64_t major = steps.majorStart + steps.majorSign * first;
+    const std::int64_t minor = steps.minorStart + steps.minorSign * offset;
+    const auto x = static_cast<qsizetype>(steps.xMajor ? major : minor);
+    const auto y = static_cast<qsizetype>(steps.xMajor ? minor : major);
+    const qsizetype majorStep = steps.xMajor ? steps.majorSign : steps.majorSign * mPixelsPerLine;
+    const qsizetype minorStep = steps.xMajor ? steps.minorSign * mPixelsPerLine : steps.minorSign;
 
     QRgb* const pixels = Pixels();
     qsizetype at = y * mPixelsPerLine + x;
-    for (std::int64_t remaining = tLast - tFirst;; --remaining) {
+    for (std::int64_t remaining = last - first;; --remaining) {
         pixels[at] = kInk;
         if (remaining == 0)
             break;
@@ -251,8 +269,6 @@ void PersistentImage::DrawRoundedSegment(std::int64_t x1, std::int64_t y1, std::
             at += minorStep;
         }
     }
-    if (!mChangedSinceShown)
-        NoteChange();
 }
 
 void PersistentImage::DrawChains(int x, int y, std::span<const Chain> chains, int setId) {
@@ -294,6 +310,22 @@ void PersistentImage::DrawChains(int x, int y, std::span<const Chain> chains, in
 }
 
 PersistentImage::Stamp PersistentImage::MakeStamp(std::span<const Chain> chains) const {
+    Stamp stamp = StampBox(chains);
+    if (stamp.right < stamp.left)
+        return stamp;
+    // The same segment rule, drawn once where nothing clips it.
+    PersistentImage scratch(stamp.right - stamp.left + 1, stamp.bottom - stamp.top + 1);
+    scratch.Canvas::DrawChains(-stamp.left, -stamp.top, chains, -1);
+    auto [pairs, singles] = InkRuns(scratch, stamp);
+    GroupOffsets(pairs, singles);
+    stamp.pairs = pairs.size();
+    stamp.offsets = std::move(pairs);
+    stamp.offsets.insert(stamp.offsets.end(), singles.begin(), singles.end());
+    return stamp;
+}
+
+// A stamp with the box round the points of the chains, and no pixels yet.
+PersistentImage::Stamp PersistentImage::StampBox(std::span<const Chain> chains) {
     Stamp stamp;
     stamp.made = true;
     for (const Chain& chain : chains) {
@@ -305,11 +337,13 @@ PersistentImage::Stamp PersistentImage::MakeStamp(std::span<const Chain> chains)
             stamp.bottom = first ? point.dy : std::max(stamp.bottom, point.dy);
         }
     }
-    if (stamp.right < stamp.left)
-        return stamp;
-    // The same segment rule, drawn once where nothing clips it.
-    PersistentImage scratch(stamp.right - stamp.left + 1, stamp.bottom - stamp.top + 1);
-    scratch.Canvas::DrawChains(-stamp.left, -stamp.top, chains, -1);
+    return stamp;
+}
+
+// The inked pixels of `scratch`, the stamp's box drawn, as offsets into this image: the first of
+// each two side by side, and the pixels alone.
+std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>
+PersistentImage::InkRuns(const PersistentImage& scratch, const Stamp& stamp) const {
     std::vector<std::int32_t> pairs;
     std::vector<std::int32_t> singles;
     for (int row = 0; row < scratch.mHeight; ++row) {
@@ -332,7 +366,13 @@ PersistentImage::Stamp PersistentImage::MakeStamp(std::span<const Chain> chains)
             column = runEnd + 1;
         }
     }
-    // Padding costs stores; painting a few pairs as single pixels may fill the groups better.
+    return {std::move(pairs), std::move(singles)};
+}
+
+// Pads both lists to whole groups of kStampGroup. Padding costs stores; painting a few pairs as
+// single pixels may fill the groups better.
+void PersistentImage::GroupOffsets(std::vector<std::int32_t>& pairs,
+                                   std::vector<std::int32_t>& singles) {
     const auto grouped = [](std::size_t count) {
         return (count + kStampGroup - 1) / kStampGroup * kStampGroup;
     };
@@ -353,10 +393,6 @@ PersistentImage::Stamp PersistentImage::MakeStamp(std::span<const Chain> chains)
         if (!list->empty())
             list->resize(grouped(list->size()), list->back());
     }
-    stamp.pairs = pairs.size();
-    stamp.offsets = std::move(pairs);
-    stamp.offsets.insert(stamp.offsets.end(), singles.begin(), singles.end());
-    return stamp;
 }
 
 } // namespace kortiva::drawing

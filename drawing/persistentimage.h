@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kortiva::drawing {
@@ -58,9 +59,16 @@ private:
     };
     static constexpr std::size_t kStampGroup = 8;
 
+    struct SegmentSteps;
+
     Stamp MakeStamp(std::span<const Chain> chains) const;
+    static Stamp StampBox(std::span<const Chain> chains);
+    std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>
+    InkRuns(const PersistentImage& scratch, const Stamp& stamp) const;
+    static void GroupOffsets(std::vector<std::int32_t>& pairs, std::vector<std::int32_t>& singles);
     // Integer end points within a few times 2^24 of the origin.
     void DrawRoundedSegment(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+    void PaintSteps(const SegmentSteps& steps, std::int64_t first, std::int64_t last);
     void Reset();
     // The image's pixels, for writing. Inline, as every tile stamped asks.
     QRgb* Pixels() {

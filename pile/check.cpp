@@ -38,10 +38,14 @@ bool EdgeCodesClean(const ReadTile& read) {
 void WarnOfEdgeCodes(const ReadTile& read, Report& report) {
     const reader::EdgeCodeList codes = reader::SplitEdgeCodes(read.codes);
     const Tile& tile = read.tile;
-    // Each of these warnings is told where the edge codes begin, about the whole tile.
+    // A warning about one edge code is reported at its character, the others where the edge
+    // codes begin.
     const auto warn = [&](int slot, const auto&... message) {
         report.Add(Severity::Warning, [&](Diagnostic& diagnostic) {
-            diagnostic.where = read.codesStart;
+            diagnostic.where =
+                slot < 0 ? read.codesStart
+                         : reader::CharacterPosition(read.codesStart, read.codesQuoted, read.codes,
+                                                     static_cast<std::size_t>(slot));
             AppendTo(diagnostic.message, message...);
             diagnostic.tile = TileRef{tile.column, tile.row, slot, tile.start};
         });

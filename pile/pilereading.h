@@ -30,6 +30,7 @@ struct ReadTile {
     const Tile& tile;
     std::string_view codes; // valid until the next record is read
     reader::Position codesStart;
+    bool codesQuoted;
 };
 
 enum class AfterFailure { Stop, GoOn };
@@ -77,7 +78,7 @@ public:
                 const grid::CellCentre centre =
                     reader::ReadRecord(reader, mColumn, mRow, mCodes, grid::kOrigin, field);
                 const Tile tile{mColumn, mRow, centre, reader::KindsOf(mCodes), start};
-                onTile(ReadTile{tile, mCodes, reader.FieldStart()});
+                onTile(ReadTile{tile, mCodes, reader.FieldStart(), reader.FieldQuoted()});
             } catch (const reader::InputError& error) {
                 onFailure(Failed(error, field));
                 if (mAfter == AfterFailure::Stop || StopsReading(error))

@@ -51,7 +51,7 @@ public:
     Report(std::ostream& out, Format format, bool quiet, std::string file);
 
     void Add(const Diagnostic& diagnostic);
-    // Has `fill` tell the diagnostic only when it is shown: a file may hold a great many. The
+    // Calls `fill` to write the diagnostic only when it is shown: a file may hold a great many. The
     // diagnostic it gets is reused, its message empty.
     template <class Fill> void Add(Severity severity, Fill&& fill) {
         Count(severity);

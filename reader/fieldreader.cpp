@@ -286,6 +286,7 @@ struct FieldReader::State : Cursor {
         else if (!SkipBlankLines())
             Fail(InputFailure::NoField, "no field before the end of the text", Here());
         mFieldStart = Here();
+        mFieldQuoted = AtQuote();
     }
 
     bool AtQuote() { return Ensure(1) && mBytes[mPos] == '"'; }
@@ -482,6 +483,26 @@ void FieldReader::Read(std::string& text) {
 void FieldReader::Read(std::string_view& text) {
     mState->ReadText(mState->mField);
     text = mState->mField;
+}
+
+Position CharacterPosition(Position start, bool quoted, std::string_view text, std::size_t index) {
+    Position where{start.line, start.column + (quoted ? 1 : 0)};
+    for (std::size_t at = 0; at < text.size() && index > 0; ++at) {
+        const char byte = text[at];
+        if ((static_cast<unsigned char>(byte) & 0xC0) == 0x80)
+            continue; // continues a character
+        --index;
+        // A CR before a LF ends no line of its own: the LF after it does.
+        const bool endsLine =
+            byte == '\n' || (byte == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
+        if (endsLine) {
+            ++where.line;
+            where.column = 1;
+        } else {
+            where.column += quoted && byte == '"' ? 2 : 1;
+        }
+    }
+    return where;
 }
 
 void FieldReader::SkipToNextLine() {

@@ -32,7 +32,7 @@ enum class InputFailure {
     FileNumber,     // "file number N is not open" (out of range, already open)
 };
 
-// A read or open that cannot deliver what was asked. A failure inside a text tells where (at the
+// A read or open that cannot deliver what was asked. A failure inside a text says where (at the
 // field, or at what broke it) and, for a field, the start of what was found there.
 class InputError : public std::runtime_error {
 public:
@@ -97,6 +97,8 @@ public:
 
     // Where the field last read, or last failed, begins (its opening quote when quoted).
     Position FieldStart() const noexcept { return mCursor->mFieldStart; }
+    // Whether that field stands between quotes.
+    bool FieldQuoted() const noexcept { return mCursor->mFieldQuoted; }
     // Where reading stands now.
     Position Here() const noexcept { return mCursor->Here(); }
     // Passes over what is left of the current line and its line end, quotes or not, so that
@@ -115,6 +117,7 @@ private:
         std::int64_t mLine = 1;
         std::int64_t mColumn = 1;
         Position mFieldStart;
+        bool mFieldQuoted = false;
         bool mStarted = false; // a byte order mark at the start has been passed over
         bool mFieldPromised = false;
     };
@@ -130,6 +133,11 @@ private:
 inline bool FieldReader::Cursor::FieldBegins() const noexcept {
     return mStarted && mPos < mEnd && mBytes[mPos] > ' ';
 }
+
+// Where character `index` (from 0) of a field's text stands, the field beginning at `start`, at
+// its opening quote when `quoted`: inside quotes a doubled quote takes two columns and a line end
+// starts a line. Past the end of the text, where the next character would stand.
+Position CharacterPosition(Position start, bool quoted, std::string_view text, std::size_t index);
 
 namespace detail {
 
@@ -191,6 +199,7 @@ inline bool FieldReader::TryReadPlainRecord(std::int16_t& first, std::int16_t& s
     firstStart = column(record);
     secondStart = column(secondField);
     cursor.mFieldStart = column(textStart);
+    cursor.mFieldQuoted = false;
     cursor.mFieldPromised = end == ',';
     if (cursor.mFieldPromised) {
         cursor.mColumn += static_cast<std::int64_t>(next);

@@ -55,7 +55,7 @@ bool RenderPng(const pile::RenderOptions& options, pile::Report& report, std::os
         } catch (const std::exception& failure) {
             reader::CloseAllFiles();
             imported = false;
-            // The import tells no field; reading the file again up to its failure does.
+            // The import names no field; reading the file again up to its failure does.
             const auto described = report.Errors();
             pile::ReadPile(
                 options.input, pile::AfterFailure::Stop, [](const pile::ReadTile&) {},

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Kortiva as a user meets it: the real program on a virtual X server (Xvfb) under a real window
+"""Kortiva as a user sees it: the real program on a virtual X server (Xvfb) under a real window
 manager (openbox, with Debian's default configuration), driven with the keyboard and the mouse
 through xdotool and read back from screenshots (ImageMagick's import).
 
@@ -405,122 +405,177 @@ def open_dialog(desktop):
     return dialog
 
 
-def run_checks(args, desktop, work, gone_drive):
-    def expected_canvas(pile):
+class Checks:
+    """The checks in the order a new user tries things; each leaves the program as the next one
+    expects it."""
+
+    def __init__(self, args, desktop, work):
+        self.args = args
+        self.desktop = desktop
+        self.work = work
+        self.expected = {name: self.expected_canvas(os.path.join(work, name)) for name in SAMPLES}
+        self.canvas_size = (self.expected["EDGES.TXT"].width, self.expected["EDGES.TXT"].height)
+        with open(os.path.join(args.output, "GOOD-RECORDS.TXT"), "w") as good:
+            good.write(GOOD_RECORDS)
+        self.expected["MISTAKE.TXT"] = self.expected_canvas(good.name)
+        help_picture = load_picture(os.path.join(work, "VelmoraHelp.gif"))
+        self.help_canvas = help_picture.crop(0, 0, *self.canvas_size)
+        self.program = None
+        self.dialog = None
+        self.rows = None
+        self.fresh_dialog = None
+
+    def expected_canvas(self, pile):
         """The picture that the import draws for the pile file; made here and nowhere else."""
-        picture = os.path.join(args.output, os.path.basename(pile) + ".expected.png")
-        subprocess.run([args.pile, "render", pile, "-o", picture], check=True)
+        picture = os.path.join(self.args.output, os.path.basename(pile) + ".expected.png")
+        subprocess.run([self.args.pile, "render", pile, "-o", picture], check=True)
         return load_picture(picture)
 
-    expected = {name: expected_canvas(os.path.join(work, name)) for name in SAMPLES}
-    canvas_size = (expected["EDGES.TXT"].width, expected["EDGES.TXT"].height)
-    with open(os.path.join(args.output, "GOOD-RECORDS.TXT"), "w") as good:
-        good.write(GOOD_RECORDS)
-    expected["MISTAKE.TXT"] = expected_canvas(good.name)
-    help_picture = load_picture(os.path.join(work, "VelmoraHelp.gif"))
-    help_canvas = help_picture.crop(0, 0, *canvas_size)
+    def start_program(self):
+        self.program = Kortiva(self.desktop, self.args.program, self.work, self.canvas_size)
 
-    program = Kortiva(desktop, args.program, work, canvas_size)
+    def run(self, gone_drive):
+        self.start_program()
+        self.start_shows_help()
+        self.open_shows_the_dialog()
+        self.import_by_name()
+        self.import_by_double_click()
+        self.import_with_a_mistake()
+        self.click_on_main_window()
+        self.window_manager_keeps_the_drawing()
+        self.close_box_discards_the_dialog()
+        self.minimised_dialog_comes_back()
+        if gone_drive:
+            self.drive_that_cannot_be_entered(gone_drive)
+        else:
+            print("skipped: a drive that cannot be entered (no mount namespace to make one in)")
+        self.keyboard_only_import()
+        self.exit_ends_the_program()
+        self.start_program()
+        self.close_box_ends_the_program()
 
-    with check("at start the help picture shows and the dialog does not"):
-        if desktop.windows(DIALOG_TITLE):
-            raise CheckFailed("the dialog shows at start")
-        program.enlarge()
-        program.find_canvas(help_canvas)
+    def start_shows_help(self):
+        with check("at start the help picture shows and the dialog does not"):
+            if self.desktop.windows(DIALOG_TITLE):
+                raise CheckFailed("the dialog shows at start")
+            self.program.enlarge()
+            self.program.find_canvas(self.help_canvas)
 
-    with check("Alt+F, O shows the dialog centred, listing the pile files"):
-        dialog = open_dialog(desktop)
-        error = dialog.centring_error()
-        # The dialog centres itself before its first showing, with the frame that the main window
-        # has; openbox gives a fixed window a thinner bottom edge, 4 pixels less.
-        if max(error) > 3:
-            raise CheckFailed(f"the dialog is off the screen's centre by {error} pixels")
-        desktop.park_pointer()
-        first_look = desktop.steady_screenshot()
-        rows = dialog.listed_rows(first_look)
-        if len(rows) != len(SAMPLES) + 1:
-            raise CheckFailed(f"the file list shows {len(rows)} rows of text, not {len(SAMPLES) + 1}")
-        fresh_dialog = dialog.client(first_look)
+    def open_shows_the_dialog(self):
+        desktop = self.desktop
+        with check("Alt+F, O shows the dialog centred, listing the pile files"):
+            self.dialog = open_dialog(desktop)
+            error = self.dialog.centring_error()
+            # The dialog centres itself before its first showing, with the frame that the main
+            # window has; openbox gives a fixed window a thinner bottom edge, 4 pixels less.
+            if max(error) > 3:
+                raise CheckFailed(f"the dialog is off the screen's centre by {error} pixels")
+            desktop.park_pointer()
+            first_look = desktop.steady_screenshot()
+            self.rows = self.dialog.listed_rows(first_look)
+            if len(self.rows) != len(SAMPLES) + 1:
+                raise CheckFailed(
+                    f"the file list shows {len(self.rows)} rows of text, not {len(SAMPLES) + 1}")
+            self.fresh_dialog = self.dialog.client(first_look)
 
-    with check("a name typed in the name box and Enter import that file"):
-        dialog.type_name("FULLSET.TXT")
-        desktop.key("Return")
-        desktop.wait_for(dialog.hidden, "the dialog to hide")
-        program.wait_for_canvas(expected["FULLSET.TXT"], "FULLSET.TXT")
+    def import_by_name(self):
+        with check("a name typed in the name box and Enter import that file"):
+            self.dialog.type_name("FULLSET.TXT")
+            self.desktop.key("Return")
+            self.desktop.wait_for(self.dialog.hidden, "the dialog to hide")
+            self.program.wait_for_canvas(self.expected["FULLSET.TXT"], "FULLSET.TXT")
 
-    with check("a double-click on the first file imports it"):
-        dialog = open_dialog(desktop)
-        top, bottom = rows[0]
-        x, _ = dialog.centre(FILE_LIST)
-        desktop.click(x, (top + bottom) // 2, twice=True)
-        desktop.wait_for(dialog.hidden, "the dialog to hide")
-        program.wait_for_canvas(expected["EDGES.TXT"], "EDGES.TXT, the first file")
+    def import_by_double_click(self):
+        desktop = self.desktop
+        with check("a double-click on the first file imports it"):
+            self.dialog = open_dialog(desktop)
+            top, bottom = self.rows[0]
+            x, _ = self.dialog.centre(FILE_LIST)
+            desktop.click(x, (top + bottom) // 2, twice=True)
+            desktop.wait_for(self.dialog.hidden, "the dialog to hide")
+            self.program.wait_for_canvas(self.expected["EDGES.TXT"], "EDGES.TXT, the first file")
 
-    with check("a mistake shows one INPUT FILE ERROR box; the dialog hides, earlier tiles stay"):
-        dialog = open_dialog(desktop)
-        dialog.type_name("MISTAKE.TXT")
-        desktop.key("Return")
-        boxes = desktop.wait_for(lambda: desktop.windows(BOX_TITLE), "the error box")
-        if len(boxes) != 1:
-            raise CheckFailed(f"{len(boxes)} boxes")
-        desktop.wait_for(lambda: desktop.active() == boxes[0], "the box to take the focus")
-        desktop.key("Return")
-        desktop.wait_for(lambda: not desktop.windows(BOX_TITLE), "the box to close")
-        desktop.wait_for(dialog.hidden, "the dialog to hide")
-        program.wait_for_canvas(expected["MISTAKE.TXT"], "the three tiles before the mistake")
+    def import_with_a_mistake(self):
+        desktop = self.desktop
+        with check("a mistake shows one INPUT FILE ERROR box; the dialog hides, earlier tiles stay"):
+            self.dialog = open_dialog(desktop)
+            self.dialog.type_name("MISTAKE.TXT")
+            desktop.key("Return")
+            boxes = desktop.wait_for(lambda: desktop.windows(BOX_TITLE), "the error box")
+            if len(boxes) != 1:
+                raise CheckFailed(f"{len(boxes)} boxes")
+            desktop.wait_for(lambda: desktop.active() == boxes[0], "the box to take the focus")
+            desktop.key("Return")
+            desktop.wait_for(lambda: not desktop.windows(BOX_TITLE), "the box to close")
+            desktop.wait_for(self.dialog.hidden, "the dialog to hide")
+            self.program.wait_for_canvas(self.expected["MISTAKE.TXT"],
+                                         "the three tiles before the mistake")
 
-    with check("a click on the main window hides the dialog"):
-        dialog = open_dialog(desktop)
-        program.click_main()
-        desktop.wait_for(dialog.hidden, "the dialog to hide")
-        program.wait_for_canvas(expected["MISTAKE.TXT"], "the drawing as it was")
+    def click_on_main_window(self):
+        with check("a click on the main window hides the dialog"):
+            self.dialog = open_dialog(self.desktop)
+            self.program.click_main()
+            self.desktop.wait_for(self.dialog.hidden, "the dialog to hide")
+            self.program.wait_for_canvas(self.expected["MISTAKE.TXT"], "the drawing as it was")
 
-    with check("minimising and restoring, covering and uncovering keep the drawing; &? shows help"):
-        desktop.title_button(program.main, ICONIFY_BUTTON)
-        desktop.wait_for(lambda: desktop.state(program.main) == "Iconic", "the window to minimise")
-        desktop.run("xdotool", "windowactivate", str(program.main))
-        desktop.wait_for(lambda: desktop.state(program.main) == "Normal", "the window to restore")
-        program.wait_for_canvas(expected["MISTAKE.TXT"], "the drawing after restoring")
+    def window_manager_keeps_the_drawing(self):
+        desktop = self.desktop
+        program = self.program
+        drawing = self.expected["MISTAKE.TXT"]
+        with check("minimising and restoring, covering and uncovering keep the drawing; &? shows help"):
+            desktop.title_button(program.main, ICONIFY_BUTTON)
+            desktop.wait_for(lambda: desktop.state(program.main) == "Iconic",
+                             "the window to minimise")
+            desktop.run("xdotool", "windowactivate", str(program.main))
+            desktop.wait_for(lambda: desktop.state(program.main) == "Normal",
+                             "the window to restore")
+            program.wait_for_canvas(drawing, "the drawing after restoring")
 
-        cover = desktop.start(
-            ["xmessage", "-geometry", "%dx%d+0+0" % (MAIN_CLIENT[0] + 40, MAIN_CLIENT[1] + 40),
-             "covering the canvas"], "xmessage.log")
-        desktop.wait_for(lambda: program.canvas().pixels != expected["MISTAKE.TXT"].pixels,
-                         "the canvas to be covered")
-        cover.terminate()
-        cover.wait()
-        program.wait_for_canvas(expected["MISTAKE.TXT"], "the drawing after uncovering")
+            cover = desktop.start(
+                ["xmessage", "-geometry", "%dx%d+0+0" % (MAIN_CLIENT[0] + 40, MAIN_CLIENT[1] + 40),
+                 "covering the canvas"], "xmessage.log")
+            desktop.wait_for(lambda: program.canvas().pixels != drawing.pixels,
+                             "the canvas to be covered")
+            cover.terminate()
+            cover.wait()
+            program.wait_for_canvas(drawing, "the drawing after uncovering")
 
-        desktop.run("xdotool", "windowactivate", "--sync", str(program.main))
-        desktop.key("alt+question")
-        program.wait_for_canvas(help_canvas, "the help picture")
+            desktop.run("xdotool", "windowactivate", "--sync", str(program.main))
+            desktop.key("alt+question")
+            program.wait_for_canvas(self.help_canvas, "the help picture")
 
-    with check("the close box discards the dialog; Open shows it fresh and centred"):
-        dialog = open_dialog(desktop)
-        dialog.type_name("CHANGED.TXT")
-        x, y, width, _, top = desktop.frame_rect(dialog.window)
-        desktop.drag((x + width // 3, y + top // 2), (90, 70))
-        desktop.wait_for(lambda: desktop.frame_rect(dialog.window)[0] == x + 90,
-                         "the dialog to move")
-        desktop.title_button(dialog.window, CLOSE_BUTTON)
-        desktop.wait_for(lambda: not desktop.windows(DIALOG_TITLE), "the dialog to close")
-        dialog = open_dialog(desktop)
-        error = dialog.centring_error()
-        if max(error) > 3:
-            raise CheckFailed(f"the fresh dialog is off the screen's centre by {error} pixels")
-        desktop.park_pointer()
-        difference = dialog.client(desktop.steady_screenshot()).difference(fresh_dialog)
-        if difference:
-            raise CheckFailed(f"the fresh dialog does not look as at start: {difference}")
+    def close_box_discards_the_dialog(self):
+        desktop = self.desktop
+        with check("the close box discards the dialog; Open shows it fresh and centred"):
+            dialog = open_dialog(desktop)
+            dialog.type_name("CHANGED.TXT")
+            x, y, width, _, top = desktop.frame_rect(dialog.window)
+            desktop.drag((x + width // 3, y + top // 2), (90, 70))
+            desktop.wait_for(lambda: desktop.frame_rect(dialog.window)[0] == x + 90,
+                             "the dialog to move")
+            desktop.title_button(dialog.window, CLOSE_BUTTON)
+            desktop.wait_for(lambda: not desktop.windows(DIALOG_TITLE), "the dialog to close")
+            self.dialog = dialog = open_dialog(desktop)
+            error = dialog.centring_error()
+            if max(error) > 3:
+                raise CheckFailed(f"the fresh dialog is off the screen's centre by {error} pixels")
+            desktop.park_pointer()
+            difference = dialog.client(desktop.steady_screenshot()).difference(self.fresh_dialog)
+            if difference:
+                raise CheckFailed(f"the fresh dialog does not look as at start: {difference}")
 
-    with check("a dialog minimised with the window manager's button comes back on Open"):
-        desktop.title_button(dialog.window, ICONIFY_BUTTON)
-        desktop.wait_for(dialog.hidden, "the dialog to minimise")
-        dialog = open_dialog(desktop)
-        if desktop.state(dialog.window) != "Normal":
-            raise CheckFailed(f"the dialog is {desktop.state(dialog.window)}")
+    def minimised_dialog_comes_back(self):
+        desktop = self.desktop
+        with check("a dialog minimised with the window manager's button comes back on Open"):
+            desktop.title_button(self.dialog.window, ICONIFY_BUTTON)
+            desktop.wait_for(self.dialog.hidden, "the dialog to minimise")
+            self.dialog = open_dialog(desktop)
+            if desktop.state(self.dialog.window) != "Normal":
+                raise CheckFailed(f"the dialog is {desktop.state(self.dialog.window)}")
 
-    if gone_drive:
+    def drive_that_cannot_be_entered(self, gone_drive):
+        desktop = self.desktop
+        dialog = self.dialog
         with check("a drive that cannot be entered: one ERROR box, and the dialog stays as it was"):
             desktop.park_pointer()
             before = desktop.steady_screenshot()
@@ -546,27 +601,28 @@ def run_checks(args, desktop, work, gone_drive):
                 raise CheckFailed(f"the dialog changed beside the drive list: {difference}")
             if not dialog.client(after).difference(dialog.client(before)):
                 raise CheckFailed("the drive list does not show the drive just chosen")
-    else:
-        print("skipped: a drive that cannot be entered (no mount namespace to make one in)")
 
-    with check("keyboard only: Alt+F, O, Tab, Down, Enter imports the first file"):
-        program.click_main()
-        desktop.wait_for(dialog.hidden, "the dialog to hide")
-        dialog = open_dialog(desktop)
-        # The focus is on the drive list, where the dialog left it; Tab goes on to the files.
-        desktop.key("Tab", "Down", "Return")
-        desktop.wait_for(dialog.hidden, "the dialog to hide")
-        program.wait_for_canvas(expected["EDGES.TXT"], "EDGES.TXT, the first file")
+    def keyboard_only_import(self):
+        desktop = self.desktop
+        with check("keyboard only: Alt+F, O, Tab, Down, Enter imports the first file"):
+            self.program.click_main()
+            desktop.wait_for(self.dialog.hidden, "the dialog to hide")
+            self.dialog = open_dialog(desktop)
+            # The focus is on the drive list, where the dialog left it; Tab goes on to the files.
+            desktop.key("Tab", "Down", "Return")
+            desktop.wait_for(self.dialog.hidden, "the dialog to hide")
+            self.program.wait_for_canvas(self.expected["EDGES.TXT"], "EDGES.TXT, the first file")
 
-    with check("&Exit ends the program with status 0 and leaves no window"):
-        desktop.key("alt+f", "e")
-        program.ended("&Exit")
+    def exit_ends_the_program(self):
+        with check("&Exit ends the program with status 0 and leaves no window"):
+            self.desktop.key("alt+f", "e")
+            self.program.ended("&Exit")
 
-    program = Kortiva(desktop, args.program, work, canvas_size)
-    with check("closing the main window while the dialog shows ends the program likewise"):
-        open_dialog(desktop)
-        desktop.title_button(program.main, CLOSE_BUTTON)
-        program.ended("the main window's close box")
+    def close_box_ends_the_program(self):
+        with check("closing the main window while the dialog shows ends the program likewise"):
+            open_dialog(self.desktop)
+            self.desktop.title_button(self.program.main, CLOSE_BUTTON)
+            self.program.ended("the main window's close box")
 
 
 CURRENT = {}
@@ -651,7 +707,7 @@ def main():
         work, gone = make_work_folder(args, root)
         desktop = Desktop(args.output)
         CURRENT["desktop"] = desktop
-        run_checks(args, desktop, work, gone)
+        Checks(args, desktop, work).run(gone)
     finally:
         if desktop:
             desktop.stop()

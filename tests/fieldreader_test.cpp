@@ -79,7 +79,7 @@ std::vector<std::string> Transcript(FieldReader& reader, std::string_view steps)
     return shown;
 }
 
-// Hands out one byte per request, so that every rule also meets a refill at every position.
+// Hands out one byte per request, so that every rule also reaches a refill at every position.
 class OneByteAtATime : public std::stringbuf {
 public:
     using std::stringbuf::stringbuf;
@@ -205,26 +205,108 @@ std::vector<std::string> Places(FieldReader& reader, std::string_view steps) {
     return shown;
 }
 
-// A field read from a full buffer, where the reader takes its shortcuts for the common cases, reads
-// as it does a byte at a time, where it never can.
-TEST(FieldReaderTest, ShortcutsReadAsTheFullRule) {
-    const char* const numbers[] = {"0",         "7",     "-0",     "+5",    "12345",    "32767",
-                                   "-32768",    "32768", "-32769", "99999", "000007",   "000000001",
-                                   "123456789", "5 ",    "5x",     "-",     "+",        "--5",
-                                   "1-2",       "",      "5\t",    "\"5\"", "\xD9\xA3", "4\r\n9"};
-    const char* const texts[] = {"MF-MF-",      "a b",  "ab ", " ab",   "a\"b",
-                                 "caf\xC3\xA9", "\x96", "",    "\"q\"", "x\ty"};
-    const std::string tail = ",0123456789abcdefghij\n";
-    for (const auto& [fields, step] : {std::pair{std::span<const char* const>(numbers), "nt"},
-                                       std::pair{std::span<const char* const>(texts), "tt"}}) {
-        for (const char* field : fields) {
-            const std::string input = field + tail;
-            FieldReader whole(Stream(input, false));
-            FieldReader byteByByte(Stream(input, true));
-            EXPECT_EQ(Places(whole, step), Places(byteByByte, step)) << Show(field);
-        }
-    }
+// What a record read field by field gives: its three fields, where each begins, and where
+// reading stands after it.
+struct RecordRead {
+    std::int16_t first = 0;
+    std::int16_t second = 0;
+    std::string text;
+    Position firstStart;
+    Position secondStart;
+    Position textStart;
+    Position after;
+    std::string failure; // what a failure said, and where
+    bool operator==(const RecordRead&) const = default;
+};
+
+void PrintTo(const RecordRead& read, std::ostream* out) {
+    const auto at = [](const Position& where) {
+        return std::to_string(where.line) + ":" + std::to_string(where.column);
+    };
+    *out << read.first << "@" << at(read.firstStart) << " " << read.second << "@"
+         << at(read.secondStart) << " " << Show(read.text) << "@" << at(read.textStart) << " then "
+         << at(read.after) << " " << read.failure;
 }
+
+RecordRead FieldByField(FieldReader& reader) {
+    RecordRead read;
+    try {
+        reader.Read(read.first);
+        read.firstStart = reader.FieldStart();
+        reader.Read(read.second);
+        read.secondStart = reader.FieldStart();
+        reader.Read(read.text);
+        read.textStart = reader.FieldStart();
+    } catch (const InputError& error) {
+        read.failure = std::string(error.what()) + " at " + std::to_string(error.Where().line) +
+                       ":" + std::to_string(error.Where().column);
+    }
+    read.after = reader.Here();
+    return read;
+}
+
+struct PlainRecordCase {
+    const char* name;
+    std::string record;
+    bool plain; // read at once
+};
+
+void PrintTo(const PlainRecordCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// clang-format off
+const PlainRecordCase kPlainRecordCases[] = {
+    {"Plain",                 "2,1,MF-MF-\n",             true},
+    {"LimitsAndCrLf",         "-32768,32767,mf--FF\r\n", true},
+    {"SignsAndACommaAfter",   "+5,-0,x,",                 true},
+    {"EmptyText",             "1,2,\n",                   true},
+    {"QuoteInsideText",       "1,2,a\"b\n",               true},
+    {"SixDigits",             "000007,1,M\n",             false},
+    {"OutOfRange",            "32768,1,M\n",              false},
+    {"BlankBeforeANumber",    "1, 2,M\n",                 false},
+    {"QuotedText",            "1,2,\"MF\"\n",             false},
+    {"BlankInsideText",       "1,2,a b\n",                false},
+    {"BlankAfterText",        "1,2,M \n",                 false},
+    {"NotAscii",              "1,2,caf\xC3\xA9\n",        false},
+    {"NoLineEndYet",          "1,2,M",                    false},
+    {"CrAtTheEndOfTheBuffer", "1,2,M\r",                  false},
+    {"TwoFields",             "1,2\n",                    false},
+    {"NotANumber",            "x,1,M\n",                  false},
+};
+// clang-format on
+
+class PlainRecordTest : public ::testing::TestWithParam<PlainRecordCase> {};
+
+// A record read at once reads as it does field by field; any other is left whole for the fields.
+TEST_P(PlainRecordTest, ReadsAsFieldByField) {
+    const PlainRecordCase& row = GetParam();
+    // After a first record, so that the record begins past the start of a line.
+    const std::string input = "0,0,x," + row.record;
+    FieldReader atOnce(Stream(input, false));
+    FieldReader byFields(Stream(input, false));
+    FieldByField(atOnce);
+    FieldByField(byFields);
+    const Position start = atOnce.Here();
+
+    RecordRead read;
+    std::string_view text;
+    ASSERT_EQ(
+        atOnce.TryReadPlainRecord(read.first, read.second, text, read.firstStart, read.secondStart),
+        row.plain);
+    if (!row.plain) {
+        EXPECT_EQ(atOnce.Here(), start);
+        read = FieldByField(atOnce);
+    } else {
+        read.text = text;
+        read.textStart = atOnce.FieldStart();
+        read.after = atOnce.Here();
+    }
+    EXPECT_EQ(read, FieldByField(byFields));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, PlainRecordTest, ::testing::ValuesIn(kPlainRecordCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PlaceCase {
     const char* name;

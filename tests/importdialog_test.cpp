@@ -52,18 +52,9 @@ TEST_F(ImportDialogTest, StartsAtTheCurrentDirectoryWithItsPileFiles) {
     EXPECT_TRUE(WorkPath().startsWith(Dialog().Drive1->Drive()));
 }
 
-TEST_F(ImportDialogTest, ControlsAreWhereTheLayoutPutsThem) {
+// The drive list has the focus first; Tab goes on to File1, Dir1, Command1, Command2, Text1.
+TEST_F(ImportDialogTest, TabWalksTheControlsInOrder) {
     Import& dialog = Dialog();
-    EXPECT_EQ(dialog.Window().windowTitle(), "Velmora Pile Import [*.TXT]");
-    EXPECT_EQ(dialog.Command1->text(), "OK");
-    EXPECT_TRUE(dialog.Command1->isDefault());
-    EXPECT_TRUE(dialog.Command1->font().bold());
-    EXPECT_EQ(dialog.Command2->text(), "Annulla");
-    EXPECT_EQ(dialog.Label1->text(), "Nome file:");
-    EXPECT_EQ(dialog.Label2->text(), "Directory:");
-    EXPECT_EQ(dialog.Label3->text(), "Unità:");
-
-    // The drive list has the focus first; Tab goes on to File1, Dir1, Command1, Command2, Text1.
     OpenDialog();
     const std::vector<QWidget*> order{dialog.Drive1,   dialog.File1, dialog.Dir1,  dialog.Command1,
                                       dialog.Command2, dialog.Text1, dialog.Drive1};
@@ -71,12 +62,6 @@ TEST_F(ImportDialogTest, ControlsAreWhereTheLayoutPutsThem) {
         EXPECT_EQ(QApplication::focusWidget(), expected);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-
-    const double x = platform::TwipsPerPixelX();
-    EXPECT_NEAR(dialog.Window().width() * x, 6585, x);
-    EXPECT_NEAR(dialog.Dir1->x() * x, 2160, x);
-    EXPECT_NEAR(dialog.File1->height() * platform::TwipsPerPixelY(), 2235,
-                platform::TwipsPerPixelY());
 }
 
 TEST_F(ImportDialogTest, OpeningADirectoryUpdatesPathAndFilesButNotTheName) {

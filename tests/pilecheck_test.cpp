@@ -107,7 +107,12 @@ INSTANTIATE_TEST_SUITE_P(Messages, CheckMessageTest, ::testing::Values(
         {"1:3: error: the cell centre of row -1093 leaves the 16-bit range: rows run from -1092 "
          "to 1090"}, 0},
     MessageCase{"CharacterDrawsNothing", "0,0,-x----\n",
-        {"1:5: warning: the upper-right edge code of tile 0,0 is \"x\"" + kDrawsNothing}, 1},
+        {"1:6: warning: the upper-right edge code of tile 0,0 is \"x\"" + kDrawsNothing}, 1},
+    MessageCase{"QuotedCodesAtTheirCharacters", "0,0,\"-\"\"\r\nx-\"\n",
+        {"1:7: warning: the upper-right edge code of tile 0,0 is \"\\\"\"" + kDrawsNothing,
+         "1:9: warning: the right edge code of tile 0,0 is \"\\r\"" + kDrawsNothing,
+         "1:10: warning: the lower-right edge code of tile 0,0 is \"\\n\"" + kDrawsNothing,
+         "2:1: warning: the lower-left edge code of tile 0,0 is \"x\"" + kDrawsNothing}, 1},
     MessageCase{"LookalikeDrawsNothing", "0,0,\u041C-----\n",
         {"1:5: warning: the upper-left edge code of tile 0,0 is \"\u041C\"" + kDrawsNothing}, 1},
     MessageCase{"CodesTooShort",         "0,0,MF\n",
@@ -303,7 +308,7 @@ TEST_F(CheckTest, ManyTilesMeetAcrossBatchesAndRepeatsAreToldOnce) {
 }
 
 // The first batch of the cell store fills rows 0 to 68, two apart, from the left. After it, a
-// cell of it is listed twice more and a new cell twice: each repeat is told against the first
+// cell of it is listed twice more and a new cell twice: each repeat is reported against the first
 // listing of its cell, in the earlier batch or in its own, in the order of the cells. Whether
 // the later batch keeps to one row decides whether its sort takes one pass or two.
 TEST_F(CheckTest, RepeatsAcrossABatchBoundaryAreToldAgainstTheFirstListing) {
