@@ -76,18 +76,23 @@ void FillWithBackground(void* pixels, std::size_t bytes) {
 }
 
 // A white image whose pixels take as few page faults as the system allows; they are freed with
-// the last copy of the image.
+// the last copy of the image. A small one, such as a stamp's, fits in a few small pages.
 QImage WhiteImage(int width, int height) {
+    constexpr std::size_t kSmall = 256 * 1024;
     const auto bytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(QRgb);
-    if (bytes == 0)
-        return QImage(width, height, QImage::Format_RGB32);
-    void* const pixels = memory::AllocateHugePages(bytes);
-    FillWithBackground(pixels, bytes);
+    if (bytes < kSmall) {
+        QImage image(width, height, QImage::Format_RGB32);
+        if (bytes != 0)
+            FillWithBackground(image.bits(), bytes);
+        return image;
+    }
+    auto* const pages = new memory::HugePages(bytes);
+    FillWithBackground(pages->Data(), bytes);
     return QImage(
-        static_cast<uchar*>(pixels), width, height,
+        static_cast<uchar*>(pages->Data()), width, height,
         static_cast<qsizetype>(width) * qsizetype{sizeof(QRgb)}, QImage::Format_RGB32,
-        [](void* buffer) { std::free(buffer); }, pixels);
+        [](void* owner) { delete static_cast<memory::HugePages*>(owner); }, pages);
 }
 
 } // namespace

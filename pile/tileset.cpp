@@ -1,7 +1,5 @@
 #include "pile/tileset.h"
 
-#include "memory/hugepages.h"
-
 #include <array>
 #include <cstring>
 #include <new>
@@ -78,8 +76,7 @@ bool SortByDigit(const CellEntry* from, std::size_t count, CellEntry* to, int sh
 } // namespace
 
 TileSet::Buffer::Buffer(std::size_t capacity)
-    : entries(static_cast<CellEntry*>(memory::AllocateHugePages(capacity * sizeof(CellEntry))),
-              &std::free) {}
+    : pages(capacity * sizeof(CellEntry)), entries(static_cast<CellEntry*>(pages.Data())) {}
 
 TileSet::TileSet(Report& report)
     : mReport(report), mCells(kMostCells + 1), mPending(kMostCells + 1), mSpare(kMostCells + 1) {}
@@ -96,16 +93,16 @@ void TileSet::Merge() {
     Buffer* sorted = &mPending;
     Buffer* other = &mSpare;
     for (const int shift : {0, kDigitBits}) {
-        if (SortByDigit(sorted->entries.get(), sorted->size, other->entries.get(), shift)) {
+        if (SortByDigit(sorted->entries, sorted->size, other->entries, shift)) {
             other->size = sorted->size;
             std::swap(sorted, other);
         }
     }
-    const CellEntry* cell = mCells.entries.get();
+    const CellEntry* cell = mCells.entries;
     const CellEntry* const cellsEnd = cell + mCells.size;
-    const CellEntry* added = sorted->entries.get();
+    const CellEntry* added = sorted->entries;
     const CellEntry* const addedEnd = added + sorted->size;
-    CellEntry* const merged = other->entries.get();
+    CellEntry* const merged = other->entries;
     CellEntry* out = merged;
     // The cells come before the added tiles of their key, and are distinct.
     while (cell != cellsEnd && added != addedEnd) {
@@ -144,7 +141,7 @@ FitCounts TileSet::Finish() {
 // slot 5 of the cell two columns on, slot 0 of the one below right and slot 1 of the one below
 // left. The cell one column on, and the one a row below in the same column, overlap it.
 FitCounts TileSet::Walk() {
-    CellEntry* const cells = mCells.entries.get();
+    CellEntry* const cells = mCells.entries;
     const CellEntry* const end = cells + mCells.size;
     cells[mCells.size] = {kEndKey, 0, 0};
     FitCounts counts;

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "grid/grid.h"
+#include "memory/hugepages.h"
 #include "pile/pilereading.h"
 #include "pile/report.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 namespace kortiva::pile {
 
@@ -59,7 +58,8 @@ private:
     // written, so that memory follows the cells listed.
     struct Buffer {
         explicit Buffer(std::size_t capacity);
-        std::unique_ptr<CellEntry[], decltype(&std::free)> entries;
+        memory::HugePages pages;
+        CellEntry* entries;
         std::size_t size = 0;
     };
 
