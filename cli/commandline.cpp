@@ -1,20 +1,22 @@
 #include "cli/commandline.h"
 
 #include "pile/check.h"
+#include "pile/exitstatus.h"
+#include "pile/outputfile.h"
 #include "pile/renderoptions.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace kortiva::cli {
 namespace {
-
-constexpr int kUsageError = 2;
 
 // A finite length in millimetres, above 0 or at least 0.
 CLI::Validator Millimetres(bool zeroAllowed) {
@@ -29,12 +31,6 @@ CLI::Validator Millimetres(bool zeroAllowed) {
         },
         "");
 }
-
-const CLI::Validator kOutputName(
-    [](const std::string& output) {
-        return pile::FormatOf(output) ? std::string() : "the name must end in .png, .svg or .pdf";
-    },
-    "");
 
 // `check` and what it reads into: the format is set once the options are parsed.
 struct CheckCommand {
@@ -63,6 +59,7 @@ void AddCheck(CLI::App& app, CheckCommand& check) {
 struct RenderCommand {
     CLI::App* command;
     pile::RenderOptions options;
+    std::string format;
     std::vector<const CLI::Option*> vectorOnly;
 };
 
@@ -74,11 +71,15 @@ void AddRender(CLI::App& app, RenderCommand& render) {
     command->add_option("FILE", options.input, "Pile file")->required()->type_name("");
     command
         ->add_option("-o,--output", options.output,
-                     "Output file; its extension chooses the format: .png is the canvas's "
-                     "drawing area pixel for pixel, .svg and .pdf are vector paths")
+                     "Output file, - for standard output; its extension chooses the format: .png "
+                     "is the canvas's drawing area pixel for pixel, .svg and .pdf are vector paths")
         ->required()
-        ->type_name("OUT")
-        ->check(kOutputName);
+        ->type_name("OUT");
+    command
+        ->add_option("--format", render.format,
+                     "png, svg or pdf: the output's format, where its name does not say it")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"png", "svg", "pdf"}).description(""));
     CLI::Option* fit =
         command->add_flag("--fit", options.fit, "Crop to the tiles with a small margin");
     CLI::Option* tileWidth = command
@@ -111,10 +112,20 @@ void AddRender(CLI::App& app, RenderCommand& render) {
     render.vectorOnly = {fit, tileWidth, stroke, outline, cut, kerf};
 }
 
-// A PNG is the canvas itself: it takes none of the options of vector files.
-void RefuseVectorOptionsForPng(const RenderCommand& render) {
-    if (!render.command->parsed() ||
-        pile::FormatOf(render.options.output) != pile::OutputFormat::Png)
+// The format from --format or the output's name; and a PNG, the canvas itself, takes none of the
+// options of vector files.
+void SettleFormat(RenderCommand& render) {
+    if (!render.command->parsed())
+        return;
+    if (!render.format.empty())
+        render.options.format = render.format == "png"   ? pile::OutputFormat::Png
+                                : render.format == "svg" ? pile::OutputFormat::Svg
+                                                         : pile::OutputFormat::Pdf;
+    if (!pile::FormatOf(render.options))
+        throw CLI::ValidationError("--output",
+                                   "the name must end in .png, .svg or .pdf, or --format must "
+                                   "name the format");
+    if (pile::FormatOf(render.options) != pile::OutputFormat::Png)
         return;
     for (const CLI::Option* option : render.vectorOnly) {
         if (option->count() > 0)
@@ -142,17 +153,34 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     AddRender(app, render);
     try {
         app.parse(argc, argv);
-        RefuseVectorOptionsForPng(render);
+        SettleFormat(render);
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error, out, err);
-        return status == 0 ? 0 : kUsageError;
+        return status == 0 ? pile::kDone : pile::kCannotProceed;
     }
     if (check.command->parsed()) {
         check.options.format = check.format == "json" ? pile::Format::Json : pile::Format::Text;
         check.options.threads = std::max(1u, std::thread::hardware_concurrency());
-        return pile::Check(check.options, out);
+        return pile::Check(check.options, out, err);
     }
     return renderer(render.options);
+}
+
+int RunProgram(int argc, const char* const* argv, const RenderFunction& renderer) {
+    // Nothing here writes through C's stdio; unsynchronised streams are much faster.
+    std::ios::sync_with_stdio(false);
+    // A file-size limit makes a write fail with its reason rather than end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    pile::OutputFile standardOutput(pile::kStandardOutputName);
+    std::ostream out(&standardOutput);
+    const int status = RunCommandLine(argc, argv, out, std::cerr, renderer);
+    try {
+        standardOutput.Commit();
+    } catch (const pile::OutputError& error) {
+        std::cerr << "kortiva-pile: error: " << error.what() << '\n';
+        return std::max<int>(status, pile::kCannotProceed);
+    }
+    return status;
 }
 
 } // namespace kortiva::cli

@@ -16,4 +16,8 @@ using RenderFunction = std::function<int(const pile::RenderOptions& options)>;
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    const RenderFunction& renderer);
 
+// RunCommandLine on standard output and standard error, as a program's main runs it: output
+// that cannot be written whole is an error too.
+int RunProgram(int argc, const char* const* argv, const RenderFunction& renderer);
+
 } // namespace kortiva::cli

@@ -9,12 +9,10 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
-    std::ios::sync_with_stdio(false);
     // PNG is written by Qt's own writer: looking through the image plug-ins would load several for
     // nothing.
     QCoreApplication::setLibraryPaths({});
-    return kortiva::cli::RunCommandLine(argc, argv, std::cout, std::cerr,
-                                        [](const kortiva::pile::RenderOptions& options) {
-                                            return kortiva::render::Render(options, std::cerr);
-                                        });
+    return kortiva::cli::RunProgram(argc, argv, [](const kortiva::pile::RenderOptions& options) {
+        return kortiva::render::Render(options, std::cerr);
+    });
 }

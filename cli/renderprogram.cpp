@@ -1,5 +1,7 @@
 #include "cli/renderprogram.h"
 
+#include "pile/exitstatus.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -20,7 +22,7 @@ int RunRenderProgram(const char* const* argv, std::ostream& err) {
         failure.assign(errno, std::generic_category());
     }
     err << "kortiva-pile: error: cannot run the program that draws: " << failure.message() << '\n';
-    return 1;
+    return pile::kCannotProceed;
 }
 
 } // namespace kortiva::cli

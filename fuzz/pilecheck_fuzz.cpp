@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool importStops = !kortiva::fuzzing::DrawPileBytes(data, size);
     for (const auto format : {kortiva::pile::Format::Text, kortiva::pile::Format::Json}) {
         std::ostringstream out;
-        const int status = kortiva::pile::Check({{path}, format}, out);
+        std::ostringstream err;
+        const int status = kortiva::pile::Check({{path}, format}, out, err);
         if (status != 1 && (importStops || status != 0)) {
             std::cerr << "check exited with " << status
                       << (importStops ? " although the import stops" : "") << "\n"

@@ -1,9 +1,11 @@
 #include "pile/check.h"
 
+#include "pile/exitstatus.h"
 #include "pile/inorder.h"
 #include "pile/pilereading.h"
 #include "pile/tileset.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -79,8 +81,9 @@ public:
         : mReport(out, options.format, options.quiet, file), mTiles(mReport),
           mReading(AfterFailure::GoOn) {}
 
-    // Reads the file, walks its tiles and writes the summary. False when an error was reported.
-    bool Run(const std::string& file) {
+    // Reads the file, walks its tiles and writes the summary. Returns the exit status, and why
+    // the file could not be read when it could not.
+    std::pair<ExitStatus, std::optional<std::string>> Run(const std::string& file) {
         const auto failed = [this](const Diagnostic& failure) { mReport.Add(failure); };
         FitCounts fit;
         if (std::optional<reader::FieldReader> pile = mReading.Open(file, failed)) {
@@ -91,7 +94,10 @@ public:
         const ReadOutcome& outcome = mReading.Outcome();
         mReport.Summarize({mTileCount, fit.fitting, fit.mismatched, fit.open, outcome.importFails,
                            outcome.importStops});
-        return mReport.Errors() == 0;
+        const ExitStatus status = outcome.unreadable     ? kCannotProceed
+                                  : mReport.Errors() > 0 ? kPileErrors
+                                                         : kDone;
+        return {status, outcome.unreadable};
     }
 
 private:
@@ -111,32 +117,45 @@ private:
 // One file's report, written where it was checked.
 struct CheckedFile {
     std::string report;
-    bool clean;
+    ExitStatus status;
+    std::optional<std::string> unreadable;
 };
+
+// The name of a file as a report shows it.
+std::string Shown(const std::string& file) {
+    return file == reader::kStandardInputName ? "<stdin>" : file;
+}
 
 } // namespace
 
-int Check(const CheckOptions& options, std::ostream& out) {
-    bool clean = true;
+int Check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+    int status = kDone;
+    const auto finished = [&](ExitStatus fileStatus, const std::optional<std::string>& unreadable) {
+        if (unreadable)
+            err << "kortiva-pile: error: " << *unreadable << '\n';
+        status = std::max<int>(status, fileStatus);
+    };
     if (options.files.size() == 1 || options.threads <= 1) {
         // Straight out, as it is found.
-        for (const std::string& file : options.files)
-            clean = RecordCheck(out, options, file).Run(file) && clean;
-        return clean ? 0 : 1;
+        for (const std::string& file : options.files) {
+            const auto [fileStatus, unreadable] = RecordCheck(out, options, Shown(file)).Run(file);
+            finished(fileStatus, unreadable);
+        }
+        return status;
     }
     RunInOrder(
         options.files.size(), options.threads,
         [&](std::size_t at) {
             std::ostringstream report;
             const std::string& file = options.files[at];
-            const bool fileClean = RecordCheck(report, options, file).Run(file);
-            return CheckedFile{std::move(report).str(), fileClean};
+            auto [fileStatus, unreadable] = RecordCheck(report, options, Shown(file)).Run(file);
+            return CheckedFile{std::move(report).str(), fileStatus, std::move(unreadable)};
         },
         [&](std::size_t, const CheckedFile& checked) {
             out << checked.report;
-            clean = checked.clean && clean;
+            finished(checked.status, checked.unreadable);
         });
-    return clean ? 0 : 1;
+    return status;
 }
 
 } // namespace kortiva::pile

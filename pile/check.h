@@ -18,8 +18,9 @@ struct CheckOptions {
 
 // Reports every failure that would stop the import, edge codes that draw nothing or are too
 // short or too long, cells listed twice or overlapping, and shared edges that do not fit, then
-// a summary line for each file. The report of each file comes out whole, in the order the files
-// are given. Returns the exit status: 1 when any error was reported.
-int Check(const CheckOptions& options, std::ostream& out);
+// a summary line for each file, on `out`. The report of each file comes out whole, in the order
+// the files are given ("-" is standard input). Why a file could not be read goes to `err` as
+// well. Returns the exit status (ExitStatus): the worst of the files'.
+int Check(const CheckOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace kortiva::pile

@@ -63,10 +63,13 @@ bool PileReading::StopsReading(const reader::InputError& error) noexcept {
 
 Diagnostic PileReading::CannotOpen(const reader::InputError& error) {
     mOutcome.importFails = true;
+    mOutcome.unreadable = error.what();
     return {Severity::Error, std::nullopt, error.what(), {}, {}};
 }
 
 Diagnostic PileReading::Failed(const reader::InputError& error, RecordField field) {
+    if (error.Failure() == InputFailure::ReadError || error.Failure() == InputFailure::FileChanged)
+        mOutcome.unreadable = "cannot read " + mName + ": " + error.what();
     return Fail(error.Where(), Describe(error, field));
 }
 

@@ -38,6 +38,8 @@ enum class AfterFailure { Stop, GoOn };
 struct ReadOutcome {
     bool importFails = false;
     std::optional<reader::Position> importStops; // none when the file cannot be opened
+    // Why the file itself could not be read (opened, or read to its end), if it could not.
+    std::optional<std::string> unreadable;
 };
 
 // Reads a pile as the import does: the same reader, the same record rule, the origin where the
@@ -48,12 +50,16 @@ class PileReading {
 public:
     explicit PileReading(AfterFailure after) : mAfter(after) {}
 
-    // Opens the pile file as the import does. A file that cannot be opened goes to
-    // onFailure(const Diagnostic&) as the failure at which the import stops, and gives none.
+    // Opens the pile file as the import does, or standard input for "-". A file that cannot be
+    // opened goes to onFailure(const Diagnostic&) as the failure at which the import stops, and
+    // gives none.
     template <class OnFailure>
     std::optional<reader::FieldReader> Open(const std::filesystem::path& path,
                                             OnFailure&& onFailure) {
+        mName = path == reader::kStandardInputName ? "standard input" : path.string();
         try {
+            if (path == reader::kStandardInputName)
+                return reader::OpenStandardInput();
             return reader::OpenRegularFile(path);
         } catch (const reader::InputError& error) {
             onFailure(CannotOpen(error));
@@ -103,6 +109,7 @@ private:
     Diagnostic Fail(const reader::Position& where, std::string message);
 
     AfterFailure mAfter;
+    std::string mName; // of the file, for a failure of its own
     ReadOutcome mOutcome;
     bool mSkipRestOfLine = false;
     // The record being read: a reading of its own, apart from the import's module variables.

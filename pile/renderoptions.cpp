@@ -23,4 +23,8 @@ std::optional<OutputFormat> FormatOf(const std::string& output) {
     return std::nullopt;
 }
 
+std::optional<OutputFormat> FormatOf(const RenderOptions& options) {
+    return options.format ? options.format : FormatOf(options.output);
+}
+
 } // namespace kortiva::pile

@@ -11,8 +11,10 @@ enum class OutputFormat { Png, Svg, Pdf };
 std::optional<OutputFormat> FormatOf(const std::string& output);
 
 struct RenderOptions {
-    std::string input;
-    std::string output;
+    std::string input;  // "-": standard input
+    std::string output; // "-": standard output
+    // The output's format; without it, the output's extension chooses.
+    std::optional<OutputFormat> format = std::nullopt;
     // For SVG and PDF only:
     bool fit = false;
     std::optional<double> tileWidth = std::nullopt; // millimetres
@@ -21,5 +23,8 @@ struct RenderOptions {
     bool cut = false; // needs tileWidth
     double kerf = 0;  // millimetres, with outline
 };
+
+// The format that the options ask for: theirs, or the output's extension's.
+std::optional<OutputFormat> FormatOf(const RenderOptions& options);
 
 } // namespace kortiva::pile

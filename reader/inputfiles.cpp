@@ -21,9 +21,14 @@ constexpr int kLastFileNumber = 255;
 // the file it checks that the file is still the one that was opened.
 class DescriptorBuffer final : public std::streambuf {
 public:
-    DescriptorBuffer(int descriptor, off_t sizeAtOpen)
+    // Without a size at open, the end is taken as it comes, as a pipe or a terminal gives it; the
+    // descriptor is then not ours to close.
+    DescriptorBuffer(int descriptor, std::optional<off_t> sizeAtOpen)
         : mDescriptor(descriptor), mSizeAtOpen(sizeAtOpen) {}
-    ~DescriptorBuffer() override { ::close(mDescriptor); }
+    ~DescriptorBuffer() override {
+        if (mSizeAtOpen)
+            ::close(mDescriptor);
+    }
     DescriptorBuffer(const DescriptorBuffer&) = delete;
     DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
 
@@ -73,13 +78,15 @@ private:
     // written whole.
     void CheckUnchanged() const {
         struct stat status {};
-        if (::fstat(mDescriptor, &status) != 0 || status.st_size != mSizeAtOpen ||
-            mBytesRead != mSizeAtOpen)
+        if (!mSizeAtOpen)
+            return;
+        if (::fstat(mDescriptor, &status) != 0 || status.st_size != *mSizeAtOpen ||
+            mBytesRead != *mSizeAtOpen)
             throw InputError(InputFailure::FileChanged, "the file changed while it was read");
     }
 
     int mDescriptor;
-    off_t mSizeAtOpen;
+    std::optional<off_t> mSizeAtOpen;
     off_t mBytesRead = 0;
     char mPeeked = 0;
 };
@@ -128,6 +135,19 @@ std::unique_ptr<DescriptorBuffer> OpenDescriptor(const std::filesystem::path& pa
 
 FieldReader OpenRegularFile(const std::filesystem::path& path) {
     return FieldReader(OpenDescriptor(path));
+}
+
+FieldReader OpenStandardInput() {
+    return FieldReader(std::make_unique<DescriptorBuffer>(STDIN_FILENO, std::nullopt));
+}
+
+std::string ReadStandardInput() {
+    DescriptorBuffer input(STDIN_FILENO, std::nullopt);
+    std::string bytes;
+    char chunk[64 * 1024];
+    for (std::streamsize got; (got = input.sgetn(chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    return bytes;
 }
 
 void OpenForInput(const std::filesystem::path& path, int fileNumber) {

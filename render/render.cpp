@@ -2,22 +2,24 @@
 
 #include "drawing/canvas.h"
 #include "drawing/persistentimage.h"
-#include "grid/grid.h"
 #include "import/clearcanvas.h"
-#include "import/modulevariables.h"
 #include "import/pilefile.h"
+#include "pile/exitstatus.h"
+#include "pile/outputfile.h"
 #include "pile/pilereading.h"
 #include "pile/report.h"
 #include "pile/tileset.h"
+#include "reader/fieldreader.h"
 #include "reader/inputfiles.h"
 #include "render/vectorfiles.h"
 #include "render/vectorpaths.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QByteArray>
 
-#include <exception>
-#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <vector>
 
 namespace kortiva::render {
@@ -27,59 +29,78 @@ namespace {
 constexpr double kHairlineMillimetres = 0.0254;
 constexpr const char* kCutColour = "#FF0000";
 constexpr const char* kDrawingColour = "#000000";
+// Printers and viewers take a canvas pixel as 1/96 inch, as the SVG and PDF files say.
+constexpr int kDotsPerMetre = 3780;
 
-// Writes the file under a temporary name in its folder and renames it only when whole.
-bool WriteOutput(const std::string& output, const std::function<bool(QIODevice&)>& write,
-                 std::ostream& err) {
-    QSaveFile file(QFile::decodeName(output.c_str()));
-    if (file.open(QIODevice::WriteOnly) && write(file) && file.commit())
-        return true;
-    err << "kortiva-pile: error: cannot write " << output << ": "
-        << file.errorString().toStdString() << '\n';
-    file.cancelWriting();
-    return false;
+// The pile to draw, to be read as often as drawing needs: a file is opened anew each time, and
+// standard input is read whole at first.
+class PileInput {
+public:
+    // Throws reader::InputError when the pile cannot be read.
+    explicit PileInput(const std::string& name) : mName(name) {
+        if (name == reader::kStandardInputName)
+            mBytes = reader::ReadStandardInput();
+        else
+            reader::OpenRegularFile(name);
+    }
+
+    reader::FieldReader Open() const {
+        if (mBytes)
+            return reader::FieldReader(std::make_unique<std::stringbuf>(*mBytes));
+        return reader::OpenRegularFile(mName);
+    }
+
+private:
+    std::string mName;
+    std::optional<std::string> mBytes;
+};
+
+// Adds a warning when the pile, read whole, holds no tile.
+void WarnIfEmpty(std::int64_t tiles, const pile::ReadOutcome& outcome, pile::Report& report) {
+    if (tiles == 0 && !outcome.importFails)
+        report.Add({pile::Severity::Warning, std::nullopt, "the pile holds no tiles", {}, {}});
 }
 
-// The import itself, on an image of the canvas's drawing area.
-bool RenderPng(const pile::RenderOptions& options, pile::Report& report, std::ostream& err) {
+// The import's drawing, on an image of the canvas's drawing area, as a PNG: each record that the
+// import reads whole is drawn as the import draws it, up to the failure at which it stops.
+QByteArray RenderPng(const PileInput& input, pile::Report& report) {
     drawing::PersistentImage canvas(drawing::kDrawingAreaWidth, drawing::kDrawingAreaHeight);
-    bool imported = true;
     {
         const drawing::CanvasRegistration registration(canvas);
-        // Where the main window puts the origin whenever it is activated, as before an import.
-        Module1::OriginX = grid::kOrigin.x;
-        Module1::OriginY = grid::kOrigin.y;
         Module1::ClearCanvas();
-        try {
-            Module1::DrawPileFile(options.input);
-        } catch (const std::exception& failure) {
-            reader::CloseAllFiles();
-            imported = false;
-            // The import names no field; reading the file again up to its failure does.
-            const auto described = report.Errors();
-            pile::ReadPile(
-                options.input, pile::AfterFailure::Stop, [](const pile::ReadTile&) {},
-                [&](const pile::Diagnostic& diagnostic) { report.Add(diagnostic); });
-            if (report.Errors() == described)
-                report.Add({pile::Severity::Error, std::nullopt, failure.what(), {}, {}});
-        }
+        std::int64_t tiles = 0;
+        pile::PileReading reading(pile::AfterFailure::Stop);
+        reader::FieldReader pile = input.Open();
+        reading.Read(
+            pile,
+            [&](const pile::ReadTile& read) {
+                ++tiles;
+                Module1::DrawTile(read.tile.centre.x, read.tile.centre.y, read.codes);
+            },
+            [&](const pile::Diagnostic& diagnostic) { report.Add(diagnostic); });
+        WarnIfEmpty(tiles, reading.Outcome(), report);
     }
     // Black on white only: a two-colour PNG holds the same pixels and takes a fraction of the
     // time to write.
-    const QImage twoColours =
-        canvas.Image().convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-    const bool written = WriteOutput(
-        options.output, [&](QIODevice& file) { return twoColours.save(&file, "PNG"); }, err);
-    return imported && written;
+    QImage twoColours = canvas.Image().convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    twoColours.setDotsPerMeterX(kDotsPerMetre);
+    twoColours.setDotsPerMeterY(kDotsPerMetre);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    twoColours.save(&buffer, "PNG");
+    return bytes;
 }
 
-bool RenderVectors(const pile::RenderOptions& options, pile::OutputFormat format,
-                   pile::Report& report, std::ostream& err) {
+QByteArray RenderVectors(const PileInput& input, const pile::RenderOptions& options,
+                         pile::OutputFormat format, pile::Report& report) {
     std::vector<pile::Tile> tiles;
-    const pile::ReadOutcome outcome = pile::ReadPile(
-        options.input, pile::AfterFailure::Stop,
-        [&](const pile::ReadTile& read) { tiles.push_back(read.tile); },
+    pile::PileReading reading(pile::AfterFailure::Stop);
+    reader::FieldReader pile = input.Open();
+    reading.Read(
+        pile, [&](const pile::ReadTile& read) { tiles.push_back(read.tile); },
         [&](const pile::Diagnostic& diagnostic) { report.Add(diagnostic); });
+    WarnIfEmpty(static_cast<std::int64_t>(tiles.size()), reading.Outcome(), report);
 
     std::vector<VectorPath> paths;
     Page page{};
@@ -105,30 +126,50 @@ bool RenderVectors(const pile::RenderOptions& options, pile::OutputFormat format
     if (options.stroke)
         stroke.width = *options.stroke / page.millimetresPerUnit;
 
-    const bool written = WriteOutput(
-        options.output,
-        [&](QIODevice& file) {
-            return format == pile::OutputFormat::Svg ? WriteSvg(paths, page, stroke, file)
-                                                     : WritePdf(paths, page, stroke, file);
-        },
-        err);
-    return !outcome.importFails && written;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (format == pile::OutputFormat::Svg)
+        WriteSvg(paths, page, stroke, buffer);
+    else
+        WritePdf(paths, page, stroke, buffer);
+    return bytes;
 }
 
 } // namespace
 
 int Render(const pile::RenderOptions& options, std::ostream& err) {
-    pile::Report report(err, pile::Format::Text, false, options.input);
-    const std::optional<pile::OutputFormat> format = pile::FormatOf(options.output);
+    const std::optional<pile::OutputFormat> format = pile::FormatOf(options);
     if (!format) {
         err << "kortiva-pile: error: " << options.output
             << ": the output's name must end in .png, .svg or .pdf\n";
-        return 1;
+        return pile::kCannotProceed;
     }
-    const bool done = *format == pile::OutputFormat::Png
-                          ? RenderPng(options, report, err)
-                          : RenderVectors(options, *format, report, err);
-    return done ? 0 : 1;
+    const std::string shown =
+        options.input == reader::kStandardInputName ? "<stdin>" : options.input;
+    pile::Report report(err, pile::Format::Text, false, shown);
+    try {
+        // Nothing is written before the pile can be read.
+        const PileInput input(options.input);
+        if (pile::IsSameFile(options.input, options.output)) {
+            err << "kortiva-pile: error: the output " << options.output
+                << " is the pile itself: nothing was written\n";
+            return pile::kCannotProceed;
+        }
+        pile::OutputFile output(options.output);
+        const QByteArray bytes = *format == pile::OutputFormat::Png
+                                     ? RenderPng(input, report)
+                                     : RenderVectors(input, options, *format, report);
+        output.sputn(bytes.constData(), bytes.size());
+        output.Commit();
+    } catch (const reader::InputError& error) {
+        err << "kortiva-pile: error: " << error.what() << '\n';
+        return pile::kCannotProceed;
+    } catch (const pile::OutputError& error) {
+        err << "kortiva-pile: error: " << error.what() << '\n';
+        return pile::kCannotProceed;
+    }
+    return report.Errors() > 0 ? pile::kPileErrors : pile::kDone;
 }
 
 } // namespace kortiva::render

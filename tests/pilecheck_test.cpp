@@ -27,6 +27,7 @@ using testing::LinesOf;
 struct CheckRun {
     int status;
     std::vector<std::string> lines;
+    std::string err;
 };
 
 class CheckTest : public testing::PileFolderTest {
@@ -34,8 +35,9 @@ protected:
     CheckRun Run(const std::vector<std::string>& files, Format format = Format::Text,
                  bool quiet = false) {
         std::ostringstream out;
-        const int status = Check({files, format, quiet}, out);
-        return {status, LinesOf(out.str())};
+        std::ostringstream err;
+        const int status = Check({files, format, quiet}, out, err);
+        return {status, LinesOf(out.str()), err.str()};
     }
 
     // The diagnostics of one file, without the file's name in front, and its summary line.
@@ -196,12 +198,18 @@ TEST_F(CheckTest, SummaryTellsWhereTheImportStops) {
               "Kortiva would stop at the first error, on line 2");
 }
 
-TEST_F(CheckTest, EveryFileGetsItsOwnReportAndAnyErrorFailsTheRun) {
+// The status is the worst of the files': 0 for warnings alone, 1 for errors in a pile, 2 for a
+// file that cannot be read, whose reason goes to standard error as well.
+TEST_F(CheckTest, EveryFileGetsItsOwnReportAndTheWorstStatusWins) {
     const std::string clean = WritePile("0,0,MF\n", "clean.txt");
     const std::string broken = WritePile("0,0,MF\n2,0,M\n", "broken.txt");
     const std::string missing = PathOf("missing.txt");
     const CheckRun run = Run({clean, missing, broken});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "kortiva-pile: error: cannot open " + missing + ": No such file or directory\n");
+    EXPECT_EQ(Run({clean, broken}).status, 1);
+    EXPECT_EQ(Run({missing}, Format::Text, true).err, run.err) << "quiet hides no reason";
     ASSERT_EQ(run.lines.size(), 8u);
     EXPECT_TRUE(run.lines[0].starts_with(clean + ":1:5: warning: "));
     EXPECT_TRUE(run.lines[1].starts_with(clean + ": 1 tile,"));
@@ -360,8 +368,9 @@ TEST_F(CheckTest, SeveralFilesComeOutWholeInTheOrderGiven) {
     }
     const auto run = [&](unsigned threads) {
         std::ostringstream out;
-        const int status = Check({files, Format::Text, false, threads}, out);
-        return std::pair(status, out.str());
+        std::ostringstream err;
+        const int status = Check({files, Format::Text, false, threads}, out, err);
+        return std::pair(status, out.str() + err.str());
     };
     const auto oneByOne = run(1);
     EXPECT_EQ(oneByOne.first, 1);

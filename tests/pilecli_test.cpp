@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace kortiva::testing {
 namespace {
 
@@ -24,16 +26,34 @@ struct PileRun {
     std::string err;
 };
 
+// How a run's process is set up beyond its arguments.
+struct RunSettings {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString standardOutputFile; // empty: captured
+    QByteArray standardInput;   // written to it, then closed
+    rlim_t fileSizeLimit = 0;   // bytes; 0 for none
+};
+
 PileRun RunPile(const QString& program, const QString& folder,
-                const std::vector<const char*>& arguments,
-                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+                const std::vector<const char*>& arguments, const RunSettings& settings = {}) {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(settings.environment);
+    if (!settings.standardOutputFile.isEmpty())
+        process.setStandardOutputFile(settings.standardOutputFile);
+    if (settings.fileSizeLimit != 0) {
+        const rlim_t limit = settings.fileSizeLimit;
+        process.setChildProcessModifier([limit] {
+            const rlimit fileSize{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        });
+    }
     QStringList list;
     for (const char* argument : arguments)
         list << argument;
     process.start(program, list);
+    process.write(settings.standardInput);
+    process.closeWriteChannel();
     const bool exited =
         process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit;
     return {exited ? process.exitCode() : -1, process.readAllStandardOutput().toStdString(),
@@ -105,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, ::testing::Values(
         "good.pdf"},
     CommandCase{"RenderFailing",     {"render", "bad.txt", "-o", "bad.png"}, 1, "",
         "bad.txt:2:3: error: the row is \"x\"", "bad.png"},
-    CommandCase{"OutputUnwritable",  {"render", "good.txt", "-o", "missing/good.svg"}, 1, "",
+    CommandCase{"OutputUnwritable",  {"render", "good.txt", "-o", "missing/good.svg"}, 2, "",
         "kortiva-pile: error: cannot write missing/good.svg: "}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
@@ -125,10 +145,10 @@ protected:
     // The file names of the libraries that the program loaded.
     std::vector<std::string> Loaded(const LoadingCase& row) {
         WritePile("0,0,--M---\n2,0,-----F\n", "good.txt");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("LD_DEBUG", "libs");
-        environment.insert("LD_DEBUG_OUTPUT", mFolder.filePath("loader"));
-        const PileRun run = RunPile(KORTIVA_PILE, mFolder.path(), row.arguments, environment);
+        RunSettings settings;
+        settings.environment.insert("LD_DEBUG", "libs");
+        settings.environment.insert("LD_DEBUG_OUTPUT", mFolder.filePath("loader"));
+        const PileRun run = RunPile(KORTIVA_PILE, mFolder.path(), row.arguments, settings);
         EXPECT_EQ(run.status, row.status) << run.err;
 
         std::vector<std::string> loaded;
@@ -176,7 +196,7 @@ TEST_F(PileFolderTest, AwayFromTheProgramThatDrawsOnlyRenderFails) {
     ASSERT_TRUE(QFile::copy(KORTIVA_PILE, copy));
 
     const PileRun render = RunPile(copy, mFolder.path(), {"render", "good.txt", "-o", "good.png"});
-    EXPECT_EQ(render.status, 1);
+    EXPECT_EQ(render.status, 2);
     EXPECT_EQ(render.out, "");
     EXPECT_EQ(
         render.err,
@@ -186,6 +206,84 @@ TEST_F(PileFolderTest, AwayFromTheProgramThatDrawsOnlyRenderFails) {
     const PileRun check = RunPile(copy, mFolder.path(), {"check", "good.txt"});
     EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_NE(check.out.find("good.txt: 2 tiles"), std::string::npos) << check.out;
+}
+
+// A render that cannot write its output whole, or that should not write at all, ends with status
+// 2 and the system's reason, and leaves the file of its output's name as it was and no other.
+struct KeptFileCase {
+    const char* name;
+    std::vector<const char*> arguments; // the output is "out.<format>" unless said otherwise
+    rlim_t fileSizeLimit;
+    std::string err;
+};
+
+void PrintTo(const KeptFileCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class KeptFileTest : public PileFolderTest, public ::testing::WithParamInterface<KeptFileCase> {};
+
+TEST_P(KeptFileTest, EndsWithTheReasonAndKeepsTheEarlierFile) {
+    const KeptFileCase& row = GetParam();
+    WritePile("0,0,MF-MF-\n2,0,------\n", "good.txt");
+    WritePile("0,0,MF-MF-\n", "pile.svg");
+    for (const char* earlier : {"out.png", "out.svg", "out.pdf"})
+        WritePile("the earlier file", earlier);
+    const QStringList before = QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden);
+
+    RunSettings settings;
+    settings.fileSizeLimit = row.fileSizeLimit;
+    const PileRun run = RunPile(KORTIVA_PILE, mFolder.path(), row.arguments, settings);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, "kortiva-pile: error: " + row.err + "\n");
+    EXPECT_EQ(QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden), before)
+        << "no temporary file stays";
+    for (const char* earlier : {"out.png", "out.svg", "out.pdf"}) {
+        QFile file(mFolder.filePath(earlier));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "the earlier file") << earlier;
+    }
+    QFile pile(mFolder.filePath("pile.svg"));
+    ASSERT_TRUE(pile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pile.readAll(), "0,0,MF-MF-\n");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Renders, KeptFileTest, ::testing::Values(
+    KeptFileCase{"PngPastAFileSizeLimit", {"render", "good.txt", "-o", "out.png"}, 200,
+        "cannot write out.png: File too large"},
+    KeptFileCase{"SvgPastAFileSizeLimit", {"render", "good.txt", "-o", "out.svg"}, 200,
+        "cannot write out.svg: File too large"},
+    KeptFileCase{"PdfPastAFileSizeLimit", {"render", "good.txt", "-o", "out.pdf"}, 200,
+        "cannot write out.pdf: File too large"},
+    KeptFileCase{"MissingInput",          {"render", "missing.txt", "-o", "out.png"}, 0,
+        "cannot open missing.txt: No such file or directory"},
+    KeptFileCase{"FolderAsInput",         {"render", ".", "-o", "out.svg"}, 0,
+        ". is not a regular file"},
+    KeptFileCase{"OutputOntoItsInput",    {"render", "pile.svg", "-o", "pile.svg"}, 0,
+        "the output pile.svg is the pile itself: nothing was written"},
+    KeptFileCase{"OutputIsAFolder",       {"render", "good.txt", "-o", ".", "--format", "svg"}, 0,
+        "cannot write .: it is a folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Output that cannot be written is a failure: here standard output on a full device.
+TEST_F(PileFolderTest, OutputOnAFullDeviceFails) {
+    WritePile("0,0,MF-MF-\n", "good.txt");
+    RunSettings settings;
+    settings.standardOutputFile = "/dev/full";
+    for (const std::vector<const char*>& arguments :
+         {std::vector<const char*>{"check", "good.txt"}, {"--help"}}) {
+        const PileRun run = RunPile(KORTIVA_PILE, mFolder.path(), arguments, settings);
+        EXPECT_EQ(run.status, 2) << arguments[0];
+        EXPECT_EQ(run.err, "kortiva-pile: error: cannot write standard output: No space left on "
+                           "device\n");
+    }
+    const PileRun render =
+        RunPile(KORTIVA_PILE, mFolder.path(),
+                {"render", "good.txt", "-o", "/dev/full", "--format", "png"}, settings);
+    EXPECT_EQ(render.status, 2);
+    EXPECT_EQ(render.err, "kortiva-pile: error: cannot write /dev/full: No space left on device\n");
 }
 
 // The program draws the sample pile's reference canvas, in a process of its own: nothing that the

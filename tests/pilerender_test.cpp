@@ -342,7 +342,7 @@ TEST_F(RenderTest, OutputThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
     const std::string pile = WritePile("0,0,------\n");
     ASSERT_TRUE(QDir(mFolder.path()).mkdir("taken.svg"));
     const RenderRun run = Render({.input = pile, .output = "taken.svg"});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(
         run.err.starts_with("kortiva-pile: error: cannot write " + PathOf("taken.svg") + ": "))
         << run.err;
