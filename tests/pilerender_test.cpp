@@ -317,7 +317,7 @@ TEST_F(RenderTest, CutReportsAnEdgeThatDoesNotFitAndFollowsTheTileListedFirst) {
     const std::string pile = WritePile("0,0,--M---\n2,0,-----M\n");
     const RenderRun run =
         Render({.input = pile, .output = "cut.svg", .tileWidth = 30, .cut = true});
-    EXPECT_EQ(run.status, 0) << "the import draws it";
+    EXPECT_EQ(run.status, 1) << "an error reported is a status of 1, though the import draws it";
     EXPECT_EQ(run.err, pile + ":2:1: error: the left edge of tile 2,0 is male, and so is the "
                               "right edge of tile 0,0 (line 1)\n");
     std::vector<Segment> cut;
