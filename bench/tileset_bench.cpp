@@ -33,7 +33,7 @@ void BM_TileSet(benchmark::State& state, bench::Spread spread) {
     const std::vector<Tile> tiles = TilesOf(spread);
     std::ostringstream out;
     for (auto _ : state) {
-        Report report(out, Format::Text, true, "pile.txt");
+        Report report(out, {.quiet = true}, "pile.txt");
         TileSet set(report);
         for (const Tile& tile : tiles)
             set.Add(tile);

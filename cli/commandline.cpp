@@ -1,5 +1,7 @@
 #include "cli/commandline.h"
 
+#include "cli/helpformat.h"
+#include "cli/suggestion.h"
 #include "pile/check.h"
 #include "pile/exitstatus.h"
 #include "pile/outputfile.h"
@@ -8,51 +10,96 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <iomanip>
 #include <iostream>
+#include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace kortiva::cli {
 namespace {
 
-// A finite length in millimetres, above 0 or at least 0.
-CLI::Validator Millimetres(bool zeroAllowed) {
+// A canvas unit is 1/96 inch unless --tile-width says otherwise; a tile is 34 of them wide.
+constexpr double kTileWidthAtCanvasScale = 34 * 25.4 / 96;
+
+// A usage error named by what it is about, with the help to read.
+struct UsageError {
+    std::string message;
+    std::string help; // the command whose --help to run: "kortiva-pile check"
+};
+
+// A length in millimetres as a decimal number, from `lowest` to `highest` (`lowest` itself only
+// when `lowestAllowed`): digits with an optional point, no sign, exponent or unit.
+CLI::Validator Millimetres(std::string what, double lowest, double highest, bool lowestAllowed) {
     return CLI::Validator(
-        [zeroAllowed](const std::string& text) -> std::string {
-            double value = 0;
-            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0 ||
-                (value == 0 && !zeroAllowed))
-                return zeroAllowed ? "expected millimetres: a number of at least 0"
-                                   : "expected millimetres: a number above 0";
-            return {};
+        [=](const std::string& text) -> std::string {
+            static const std::regex kDecimal(R"([0-9]+(\.[0-9]*)?|\.[0-9]+)");
+            const bool decimal = std::regex_match(text, kDecimal);
+            const double value = decimal ? std::strtod(text.c_str(), nullptr) : 0;
+            if (decimal && value <= highest &&
+                (value > lowest || (lowestAllowed && value == lowest)))
+                return {};
+            std::ostringstream expected;
+            expected << '"' << text << "\" is not " << what << ": expected a decimal number ";
+            if (lowestAllowed)
+                expected << "from " << lowest << " to " << highest;
+            else
+                expected << "of more than " << lowest << " and at most " << highest;
+            return expected.str();
         },
         "");
 }
 
-// `check` and what it reads into: the format is set once the options are parsed.
+// How diagnostics are written: the format, and colour and lines when `terminal` and asked.
+pile::ReportStyle StyleFor(const std::string& colour, bool terminal) {
+    const char* noColour = std::getenv("NO_COLOR");
+    const bool colourWanted =
+        colour == "always" || (colour == "auto" && (noColour == nullptr || *noColour == '\0'));
+    return {.colour = colourWanted && (terminal || colour == "always"), .showLines = terminal};
+}
+
+void AddColour(CLI::App* command, std::string& colour) {
+    command
+        ->add_option("--color", colour,
+                     "auto (the default): coloured diagnostics on a terminal, unless NO_COLOR is "
+                     "set; always; never")
+        ->type_name("WHEN")
+        ->check(CLI::IsMember({"auto", "always", "never"}).description(""));
+}
+
+// `check` and what it reads into: the style is settled once the options are parsed.
 struct CheckCommand {
     CLI::App* command;
     pile::CheckOptions options;
     std::string format = "text";
+    std::string colour = "auto";
 };
 
 void AddCheck(CLI::App& app, CheckCommand& check) {
     check.command = app.add_subcommand(
         "check", "Reports every mistake in pile files and each shared edge that does not fit.");
-    check.command->add_option("FILE", check.options.files, "Pile files")->required()->type_name("");
+    check.command->add_option("FILE", check.options.files, "Pile files; - for standard input")
+        ->required()
+        ->type_name("");
     check.command
         ->add_option("--format", check.format,
                      "text (the default): FILE:LINE:COLUMN: severity: message; json: one object "
                      "a line")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"text", "json"}).description(""));
-    check.command->add_flag("-q,--quiet", check.options.quiet,
+    check.command->add_flag("-q,--quiet", check.options.style.quiet,
                             "Print only the summary of each file");
-    check.command->footer("Exit status: 1 when an error was reported (a failure that stops the "
-                          "import, or a shared edge that does not fit), otherwise 0.");
+    AddColour(check.command, check.colour);
+    check.command->footer("Exit status: 0 when no error was reported (warnings allowed); 1 when "
+                          "an error was (a failure that stops the import, or a shared edge that "
+                          "does not fit); 2 for a usage error or a file that cannot be read.");
 }
 
 // `render` and what it reads into, with the options that only vector files take.
@@ -60,6 +107,7 @@ struct RenderCommand {
     CLI::App* command;
     pile::RenderOptions options;
     std::string format;
+    std::string colour = "auto";
     std::vector<const CLI::Option*> vectorOnly;
 };
 
@@ -68,7 +116,9 @@ void AddRender(CLI::App& app, RenderCommand& render) {
     CLI::App* const command = app.add_subcommand(
         "render", "Draws a pile file as the desktop program does, into a PNG, SVG or PDF file.");
     render.command = command;
-    command->add_option("FILE", options.input, "Pile file")->required()->type_name("");
+    command->add_option("FILE", options.input, "Pile file; - for standard input")
+        ->required()
+        ->type_name("");
     command
         ->add_option("-o,--output", options.output,
                      "Output file, - for standard output; its extension chooses the format: .png "
@@ -82,15 +132,17 @@ void AddRender(CLI::App& app, RenderCommand& render) {
         ->check(CLI::IsMember({"png", "svg", "pdf"}).description(""));
     CLI::Option* fit =
         command->add_flag("--fit", options.fit, "Crop to the tiles with a small margin");
-    CLI::Option* tileWidth = command
-                                 ->add_option("--tile-width", options.tileWidth,
-                                              "True scale: a tile is MM millimetres wide")
-                                 ->type_name("MM")
-                                 ->check(Millimetres(false));
-    CLI::Option* stroke =
-        command->add_option("--stroke", options.stroke, "Line width in millimetres")
+    CLI::Option* tileWidth =
+        command
+            ->add_option("--tile-width", options.tileWidth,
+                         "True scale: a tile is MM millimetres wide, from 1 to 1000")
             ->type_name("MM")
-            ->check(Millimetres(false));
+            ->check(Millimetres("a tile's width in millimetres", 1, 1000, true));
+    CLI::Option* stroke = command
+                              ->add_option("--stroke", options.stroke,
+                                           "Line width in millimetres, more than 0 and at most 10")
+                              ->type_name("MM")
+                              ->check(Millimetres("a line width in millimetres", 0, 10, false));
     CLI::Option* outline = command->add_flag(
         "--outline", options.outline, "One closed outline for each tile instead of edge glyphs");
     CLI::Option* cut = command
@@ -102,67 +154,170 @@ void AddRender(CLI::App& app, RenderCommand& render) {
     CLI::Option* kerf = command
                             ->add_option("--kerf", options.kerf,
                                          "With --outline: grow each outline by half of MM "
-                                         "millimetres, so that the cut pieces keep their drawn "
-                                         "size")
+                                         "millimetres, narrower than a tile, so that the cut "
+                                         "pieces keep their drawn size")
                             ->type_name("MM")
-                            ->check(Millimetres(true))
+                            ->check(Millimetres("a kerf in millimetres", 0, 1000, true))
                             ->needs(outline);
-    command->footer("Exit status: 1 when the import would fail (what it draws up to the failure "
-                    "is still written) or the output cannot be written, otherwise 0.");
+    AddColour(command, render.colour);
+    command->footer("Exit status: 0 when the whole pile was drawn (warnings allowed); 1 when an "
+                    "error was reported (a failure at which the import stops, after which what "
+                    "it draws up to the failure is still written, or an edge that does not "
+                    "fit); 2 for a usage error, or a file that cannot be read or written, and "
+                    "then nothing is written.");
     render.vectorOnly = {fit, tileWidth, stroke, outline, cut, kerf};
 }
 
-// The format from --format or the output's name; and a PNG, the canvas itself, takes none of the
-// options of vector files.
-void SettleFormat(RenderCommand& render) {
-    if (!render.command->parsed())
-        return;
+// The format from --format or the output's name, what only vector files take, and a kerf that
+// leaves something of a tile.
+void SettleRender(RenderCommand& render) {
+    pile::RenderOptions& options = render.options;
     if (!render.format.empty())
-        render.options.format = render.format == "png"   ? pile::OutputFormat::Png
-                                : render.format == "svg" ? pile::OutputFormat::Svg
-                                                         : pile::OutputFormat::Pdf;
-    if (!pile::FormatOf(render.options))
-        throw CLI::ValidationError("--output",
-                                   "the name must end in .png, .svg or .pdf, or --format must "
-                                   "name the format");
-    if (pile::FormatOf(render.options) != pile::OutputFormat::Png)
-        return;
-    for (const CLI::Option* option : render.vectorOnly) {
-        if (option->count() > 0)
-            throw CLI::ValidationError(option->get_name(), "applies only to SVG and PDF output");
+        options.format = render.format == "png"   ? pile::OutputFormat::Png
+                         : render.format == "svg" ? pile::OutputFormat::Svg
+                                                  : pile::OutputFormat::Pdf;
+    if (!pile::FormatOf(options))
+        throw CLI::ValidationError("--output", "the name must end in .png, .svg or .pdf, or "
+                                               "--format must name the format");
+    if (pile::FormatOf(options) == pile::OutputFormat::Png) {
+        for (const CLI::Option* option : render.vectorOnly) {
+            if (option->count() > 0)
+                throw CLI::ValidationError(option->get_name(),
+                                           "applies only to SVG and PDF output");
+        }
     }
+    const double tileWidth = options.tileWidth.value_or(kTileWidthAtCanvasScale);
+    if (options.kerf >= tileWidth) {
+        std::ostringstream message;
+        message << std::setprecision(4) << '"' << options.kerf << "\" is not narrower than a tile, "
+                << tileWidth << " millimetres wide";
+        throw CLI::ValidationError("--kerf", message.str());
+    }
+}
+
+// An argument left over in `command`: an option it does not know, or one argument too many.
+std::optional<UsageError> LeftOver(CLI::App* command, const std::string& name) {
+    const std::vector<std::string> left = command->remaining();
+    if (left.empty())
+        return std::nullopt;
+    const std::string& word = left.front();
+    if (!word.starts_with("-"))
+        return UsageError{"unexpected argument '" + word + "'", name};
+    std::vector<std::string> known;
+    for (const CLI::Option* option : command->get_options()) {
+        for (const std::string& longName : option->get_lnames())
+            known.push_back("--" + longName);
+    }
+    const std::string bare = word.substr(0, word.find('='));
+    std::string message = "unknown option '" + bare + "'";
+    if (const std::optional<std::string> nearest = Nearest(bare, known))
+        message += "; did you mean '" + *nearest + "'?";
+    return UsageError{message, name};
+}
+
+UsageError UnknownCommand(const std::string& word, const std::vector<std::string>& commands) {
+    std::string message = "unknown command '" + word + "'";
+    if (const std::optional<std::string> nearest = Nearest(word, commands))
+        message += "; did you mean '" + *nearest + "'?";
+    return UsageError{message, "kortiva-pile"};
+}
+
+// The first argument that is no option, where a command is named, when it names none.
+std::optional<UsageError> UnknownCommand(int argc, const char* const* argv,
+                                         const std::vector<std::string>& commands) {
+    for (int at = 1; at < argc; ++at) {
+        const std::string word = argv[at];
+        if (word.starts_with("-"))
+            continue;
+        if (std::find(commands.begin(), commands.end(), word) != commands.end())
+            return std::nullopt;
+        return UnknownCommand(word, commands);
+    }
+    return std::nullopt;
+}
+
+int Refuse(const UsageError& error, std::ostream& err) {
+    err << "kortiva-pile: error: " << error.message << "\nRun '" << error.help
+        << " --help' for more information.\n";
+    return pile::kCannotProceed;
 }
 
 } // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   const RenderFunction& renderer) {
+                   const RenderFunction& renderer, Terminals terminals) {
     CLI::App app("Finds the mistakes in Kortiva pile files, checks that neighbouring tiles fit, "
                  "and draws piles as PNG, SVG or PDF files.",
                  "kortiva-pile");
+    app.formatter(std::make_shared<WrappingFormatter>());
     app.set_version_flag("--version", "kortiva-pile " KORTIVA_VERSION);
     app.require_subcommand(1);
-    app.footer("Exit status: 0 when all is well, 1 when a problem was found, 2 for a usage error.");
-    app.failure_message([](const CLI::App*, const CLI::Error& error) {
-        return "kortiva-pile: error: " + std::string(error.what()) +
-               "\nRun 'kortiva-pile --help' for more information.\n";
-    });
+    app.allow_extras();
+    app.footer("Run 'kortiva-pile help COMMAND' or 'kortiva-pile COMMAND --help' for the options "
+               "of a command.\nExit status: 0 when all is well (warnings allowed), 1 when a pile "
+               "has errors, 2 for a usage error or a file that cannot be read or written.");
     CheckCommand check;
     AddCheck(app, check);
     RenderCommand render;
     AddRender(app, render);
+    std::string helpTopic;
+    CLI::App* help = app.add_subcommand("help", "Shows the help of kortiva-pile or of a command.");
+    help->add_option("COMMAND", helpTopic, "check or render")->type_name("");
+    for (CLI::App* command : {check.command, render.command})
+        command->allow_extras();
+
+    const std::vector<std::string> commands = {"check", "render", "help"};
+    if (const std::optional<UsageError> unknown = UnknownCommand(argc, argv, commands))
+        return Refuse(*unknown, err);
+    std::string helpOf = "kortiva-pile";
+    for (CLI::App* command : {check.command, render.command}) {
+        if (std::find(argv + 1, argv + argc, command->get_name()) != argv + argc) {
+            helpOf = "kortiva-pile " + command->get_name();
+            break;
+        }
+    }
     try {
         app.parse(argc, argv);
-        SettleFormat(render);
+        if (const std::optional<UsageError> left = LeftOver(&app, "kortiva-pile"))
+            return Refuse(*left, err);
+        for (CLI::App* command : {check.command, render.command}) {
+            if (command->parsed()) {
+                if (const std::optional<UsageError> left = LeftOver(command, helpOf))
+                    return Refuse(*left, err);
+            }
+        }
+        if (render.command->parsed())
+            SettleRender(render);
+    } catch (const CLI::Success& call) {
+        // --help or --version.
+        return app.exit(call, out, err);
     } catch (const CLI::ParseError& error) {
-        const int status = app.exit(error, out, err);
-        return status == 0 ? pile::kDone : pile::kCannotProceed;
+        return Refuse({error.what(), helpOf}, err);
+    }
+
+    if (help->parsed()) {
+        if (helpTopic.empty()) {
+            out << app.help();
+            return pile::kDone;
+        }
+        for (CLI::App* command : {check.command, render.command}) {
+            if (command->get_name() == helpTopic) {
+                out << command->help(app.get_name());
+                return pile::kDone;
+            }
+        }
+        return Refuse(UnknownCommand(helpTopic, {"check", "render"}), err);
     }
     if (check.command->parsed()) {
-        check.options.format = check.format == "json" ? pile::Format::Json : pile::Format::Text;
+        pile::ReportStyle& style = check.options.style;
+        const bool quiet = style.quiet;
+        style = check.format == "json" ? pile::ReportStyle{.format = pile::Format::Json}
+                                       : StyleFor(check.colour, terminals.output);
+        style.quiet = quiet;
         check.options.threads = std::max(1u, std::thread::hardware_concurrency());
         return pile::Check(check.options, out, err);
     }
+    render.options.style = StyleFor(render.colour, terminals.error);
     return renderer(render.options);
 }
 
@@ -173,7 +328,8 @@ int RunProgram(int argc, const char* const* argv, const RenderFunction& renderer
     std::signal(SIGXFSZ, SIG_IGN);
     pile::OutputFile standardOutput(pile::kStandardOutputName);
     std::ostream out(&standardOutput);
-    const int status = RunCommandLine(argc, argv, out, std::cerr, renderer);
+    const int status = RunCommandLine(argc, argv, out, std::cerr, renderer,
+                                      {::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1});
     try {
         standardOutput.Commit();
     } catch (const pile::OutputError& error) {

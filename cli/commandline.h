@@ -11,10 +11,17 @@ namespace kortiva::cli {
 // of that program in kortiva-pile.
 using RenderFunction = std::function<int(const pile::RenderOptions& options)>;
 
+// Whether standard output and standard error are terminals: diagnostics on one are coloured and
+// show their lines.
+struct Terminals {
+    bool output = false;
+    bool error = false;
+};
+
 // Runs kortiva-pile with these arguments: results and help on `out`, diagnostics and usage
-// errors on `err`. Returns the exit status: 0, 1 when problems were found, 2 for a usage error.
+// errors on `err`. Returns the exit status (pile::ExitStatus).
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   const RenderFunction& renderer);
+                   const RenderFunction& renderer, Terminals terminals = {});
 
 // RunCommandLine on standard output and standard error, as a program's main runs it: output
 // that cannot be written whole is an error too.

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto format : {kortiva::pile::Format::Text, kortiva::pile::Format::Json}) {
         std::ostringstream out;
         std::ostringstream err;
-        const int status = kortiva::pile::Check({{path}, format}, out, err);
+        const int status = kortiva::pile::Check({{path}, {.format = format}}, out, err);
         if (status != 1 && (importStops || status != 0)) {
             std::cerr << "check exited with " << status
                       << (importStops ? " although the import stops" : "") << "\n"

@@ -13,7 +13,7 @@ endfunction()
 
 help_of(help)
 string(REGEX MATCH "\n[A-Za-z ]*[Cc]ommands:\n(  +[^\n]+\n)+" listing "${help}")
-string(REGEX MATCHALL "\n  +[^ \n]+" subcommands "${listing}")
+string(REGEX MATCHALL "\n  [^ \n]+" subcommands "${listing}")
 if(NOT subcommands)
     message(FATAL_ERROR "${PROGRAM} --help lists no subcommands")
 endif()

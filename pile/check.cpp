@@ -42,44 +42,68 @@ void WarnOfEdgeCodes(const ReadTile& read, Report& report) {
     const Tile& tile = read.tile;
     // A warning about one edge code is reported at its character, the others where the edge
     // codes begin.
-    const auto warn = [&](int slot, const auto&... message) {
-        report.Add(Severity::Warning, [&](Diagnostic& diagnostic) {
+    // Each warning points at the character it speaks of: an edge code's own, the first after the
+    // sixth; or where the edge codes begin, for what they lack.
+    const auto warn = [&](std::string_view code, std::optional<int> character, int slot,
+                          const auto&... message) {
+        report.Add(Severity::Warning, code, [&](Diagnostic& diagnostic) {
             diagnostic.where =
-                slot < 0 ? read.codesStart
-                         : reader::CharacterPosition(read.codesStart, read.codesQuoted, read.codes,
-                                                     static_cast<std::size_t>(slot));
+                character ? reader::CharacterPosition(read.codesStart, read.codesQuoted, read.codes,
+                                                      static_cast<std::size_t>(*character))
+                          : read.codesStart;
             AppendTo(diagnostic.message, message...);
             diagnostic.tile = TileRef{tile.column, tile.row, slot, tile.start};
         });
     };
     for (int slot = 0; slot < codes.count; ++slot) {
         if (codes.kinds[slot] == EdgeKind::None)
-            warn(slot, "the ", EdgeName(slot), " edge code of tile ", tile.column, ',', tile.row,
-                 " is ", Quoted(codes.Character(slot)),
-                 ", which draws nothing: expected M, m, F, f or -");
+            warn("edge-code-draws-nothing", slot, slot, "the ", EdgeName(slot),
+                 " edge code of tile ", tile.column, ',', tile.row, " is ",
+                 Quoted(codes.Character(slot)), ", which draws nothing: expected M, m, F, f or -");
     }
     if (codes.count == 0) {
-        warn(-1, "the edge codes of tile ", tile.column, ',', tile.row,
-             " are empty: none of its edges is drawn");
+        warn("edge-codes-empty", std::nullopt, -1, "the edge codes of tile ", tile.column, ',',
+             tile.row, " are empty: none of its edges is drawn");
     } else if (codes.count < kSlotCount) {
         std::vector<int> undrawn;
         for (int slot = codes.count; slot < kSlotCount; ++slot)
             undrawn.push_back(slot);
-        warn(-1, "the edge codes of tile ", tile.column, ',', tile.row, " have only ", codes.count,
-             codes.count == 1 ? " character" : " characters", ": its ", EdgesNamed(undrawn),
-             undrawn.size() == 1 ? " is" : " are", " not drawn");
+        warn("edge-codes-short", std::nullopt, -1, "the edge codes of tile ", tile.column, ',',
+             tile.row, " have only ", codes.count, codes.count == 1 ? " character" : " characters",
+             ": its ", EdgesNamed(undrawn), undrawn.size() == 1 ? " is" : " are", " not drawn");
     } else if (codes.more) {
-        warn(-1, "the edge codes of tile ", tile.column, ',', tile.row,
-             " have more than 6 characters: ", IgnoredRest(codes), " after the sixth is ignored");
+        warn("edge-codes-long", kSlotCount, -1, "the edge codes of tile ", tile.column, ',',
+             tile.row, " have more than 6 characters: ", IgnoredRest(codes),
+             " after the sixth is ignored");
     }
+}
+
+// How many columns the first edge code stands after where its record begins, when the six stand
+// on the record's line a column each (no line end, and no doubled quote between quotes); 0 when
+// they do not, or stand too far.
+std::uint16_t CodesOffset(const ReadTile& read) {
+    const reader::Position first =
+        reader::CharacterPosition(read.codesStart, read.codesQuoted, read.codes, 0);
+    const reader::Position last =
+        reader::CharacterPosition(read.codesStart, read.codesQuoted, read.codes, kSlotCount - 1);
+    const std::int64_t offset = first.column - read.tile.start.column;
+    if (first.line != read.tile.start.line || last.line != first.line ||
+        last.column - first.column != kSlotCount - 1 || offset <= 0 || offset > 0xFFFF)
+        return 0;
+    return static_cast<std::uint16_t>(offset);
+}
+
+// The same for six clean edge codes on the record's line, unquoted: a column each.
+std::uint16_t PlainCodesOffset(const ReadTile& read) {
+    const std::int64_t offset = read.codesStart.column - read.tile.start.column;
+    return offset > 0xFFFF ? 0 : static_cast<std::uint16_t>(offset);
 }
 
 // What the check gathers from the records of one file.
 class RecordCheck {
 public:
     RecordCheck(std::ostream& out, const CheckOptions& options, const std::string& file)
-        : mReport(out, options.format, options.quiet, file), mTiles(mReport),
-          mReading(AfterFailure::GoOn) {}
+        : mReport(out, options.style, file), mTiles(mReport), mReading(AfterFailure::GoOn) {}
 
     // Reads the file, walks its tiles and writes the summary. Returns the exit status, and why
     // the file could not be read when it could not.
@@ -92,6 +116,9 @@ public:
             fit = mTiles.Finish();
         }
         const ReadOutcome& outcome = mReading.Outcome();
+        if (mTileCount == 0 && !outcome.importFails)
+            mReport.Add(
+                {Severity::Warning, "empty-pile", std::nullopt, "the file holds no tiles", {}, {}});
         mReport.Summarize({mTileCount, fit.fitting, fit.mismatched, fit.open, outcome.importFails,
                            outcome.importStops});
         const ExitStatus status = outcome.unreadable     ? kCannotProceed
@@ -103,9 +130,14 @@ public:
 private:
     void Take(const ReadTile& tile) {
         ++mTileCount;
-        if (!EdgeCodesClean(tile)) [[unlikely]]
-            WarnOfEdgeCodes(tile, mReport);
-        mTiles.Add(tile.tile);
+        const bool plain = EdgeCodesClean(tile) && !tile.codesQuoted &&
+                           tile.codesStart.line == tile.tile.start.line;
+        if (plain) [[likely]] {
+            mTiles.Add(tile.tile, PlainCodesOffset(tile));
+            return;
+        }
+        WarnOfEdgeCodes(tile, mReport);
+        mTiles.Add(tile.tile, CodesOffset(tile));
     }
 
     Report mReport;
@@ -121,11 +153,6 @@ struct CheckedFile {
     std::optional<std::string> unreadable;
 };
 
-// The name of a file as a report shows it.
-std::string Shown(const std::string& file) {
-    return file == reader::kStandardInputName ? "<stdin>" : file;
-}
-
 } // namespace
 
 int Check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
@@ -138,7 +165,7 @@ int Check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
     if (options.files.size() == 1 || options.threads <= 1) {
         // Straight out, as it is found.
         for (const std::string& file : options.files) {
-            const auto [fileStatus, unreadable] = RecordCheck(out, options, Shown(file)).Run(file);
+            const auto [fileStatus, unreadable] = RecordCheck(out, options, file).Run(file);
             finished(fileStatus, unreadable);
         }
         return status;
@@ -148,7 +175,7 @@ int Check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
         [&](std::size_t at) {
             std::ostringstream report;
             const std::string& file = options.files[at];
-            auto [fileStatus, unreadable] = RecordCheck(report, options, Shown(file)).Run(file);
+            auto [fileStatus, unreadable] = RecordCheck(report, options, file).Run(file);
             return CheckedFile{std::move(report).str(), fileStatus, std::move(unreadable)};
         },
         [&](std::size_t, const CheckedFile& checked) {

@@ -10,8 +10,7 @@ namespace kortiva::pile {
 
 struct CheckOptions {
     std::vector<std::string> files;
-    Format format = Format::Text;
-    bool quiet = false; // the summary lines only
+    ReportStyle style;
     // How many files are checked at once; each is read front to back by one thread.
     unsigned threads = 1;
 };

@@ -21,25 +21,27 @@ std::string FieldName(RecordField field) {
     return "edge codes";
 }
 
-std::string Describe(const reader::InputError& error, RecordField field) {
+// A failure of a field in words, and the code of its kind.
+std::pair<std::string_view, std::string> Describe(const reader::InputError& error,
+                                                  RecordField field) {
     const std::string name = FieldName(field);
     const std::string is = field == RecordField::EdgeCodes ? " are " : " is ";
     switch (error.Failure()) {
     case InputFailure::NotANumber:
     case InputFailure::OutOfRange:
-        return "the " + name + is + (error.Found().empty() ? "empty" : Quoted(error.Found())) +
-               ", expected a whole number from -32768 to 32767";
+        return {error.Failure() == InputFailure::NotANumber ? "not-a-number"
+                                                            : "number-out-of-range",
+                "the " + name + is + (error.Found().empty() ? "empty" : Quoted(error.Found())) +
+                    ", expected a whole number from -32768 to 32767"};
     case InputFailure::UnclosedQuote:
-        return "the quote that opens the " + name + " is not closed: expected a closing quote";
+        return {"unclosed-quote",
+                "the quote that opens the " + name + " is not closed: expected a closing quote"};
     case InputFailure::TextAfterQuote:
-        return "the " + name + " go" + (field == RecordField::EdgeCodes ? "" : "es") +
-               " on after the closing quote: expected a comma or the end of the line";
-    case InputFailure::NoField:
-        return field == RecordField::Row
-                   ? "the file ends inside a record: its row and edge codes are missing"
-                   : "the file ends inside a record: its edge codes are missing";
+        return {"text-after-quote",
+                "the " + name + " go" + (field == RecordField::EdgeCodes ? "" : "es") +
+                    " on after the closing quote: expected a comma or the end of the line"};
     default:
-        return error.what();
+        return {"cannot-read", error.what()};
     }
 }
 
@@ -64,26 +66,56 @@ bool PileReading::StopsReading(const reader::InputError& error) noexcept {
 Diagnostic PileReading::CannotOpen(const reader::InputError& error) {
     mOutcome.importFails = true;
     mOutcome.unreadable = error.what();
-    return {Severity::Error, std::nullopt, error.what(), {}, {}};
+    return {Severity::Error, "cannot-open", std::nullopt, error.what(), {}, {}};
 }
 
 Diagnostic PileReading::Failed(const reader::InputError& error, RecordField field) {
     if (error.Failure() == InputFailure::ReadError || error.Failure() == InputFailure::FileChanged)
         mOutcome.unreadable = "cannot read " + mName + ": " + error.what();
-    return Fail(error.Where(), Describe(error, field));
+    // A record that begins where the last one ended, within a line, follows a comma after the
+    // last one's edge codes: that comma is what starts it.
+    // The comma promised a field, which the reader gives as empty even at the end of the file.
+    if (field == RecordField::Column && mRecordEnd.column > 1 &&
+        error.Failure() == InputFailure::NotANumber && error.Found().empty())
+        return TrailingComma();
+    if (error.Failure() == InputFailure::NoField)
+        return CutShort(field);
+    auto [code, message] = Describe(error, field);
+    return Fail(code, error.Where(), std::move(message));
 }
 
 Diagnostic PileReading::Failed(const reader::CentreOverflow& overflow) {
-    return Fail(overflow.Where(),
+    return Fail("centre-out-of-range", overflow.Where(),
                 DescribeOverflow(overflow, overflow.Axis() == 'x' ? mColumn : mRow));
 }
 
-Diagnostic PileReading::Fail(const reader::Position& where, std::string message) {
+// The comma stands just before where the last record ended.
+Diagnostic PileReading::TrailingComma() {
+    std::string message;
+    AppendTo(message, "the comma after the edge codes of tile ", mColumn, ',', mRow,
+             " starts another record, whose column is empty");
+    return Fail("trailing-comma", {mRecordEnd.line, mRecordEnd.column - 1}, message);
+}
+
+// The file ends inside a record, after its column or its row.
+Diagnostic PileReading::CutShort(RecordField field) {
+    std::string message;
+    if (field == RecordField::Row)
+        AppendTo(message, "the file ends inside the record on line ", mRecordStart.line,
+                 ": its row and edge codes are missing");
+    else
+        AppendTo(message, "the file ends inside the record of tile ", mColumn, ',', mRow,
+                 " on line ", mRecordStart.line, ": its edge codes are missing");
+    return Fail("record-cut-short", mRecordStart, message);
+}
+
+Diagnostic PileReading::Fail(std::string_view code, const reader::Position& where,
+                             std::string message) {
     if (!mOutcome.importFails) {
         mOutcome.importFails = true;
         mOutcome.importStops = where;
     }
-    return {Severity::Error, where, std::move(message), {}, {}};
+    return {Severity::Error, code, where, std::move(message), {}, {}};
 }
 
 } // namespace kortiva::pile

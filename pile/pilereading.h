@@ -78,12 +78,13 @@ public:
                 // of its line goes.
                 if (std::exchange(mSkipRestOfLine, false) && reader.Here().column != 1)
                     reader.SkipToNextLine();
+                mRecordEnd = reader.Here();
                 if (reader.AtEnd())
                     return;
-                const reader::Position start = reader.Here();
+                mRecordStart = reader.Here();
                 const grid::CellCentre centre =
                     reader::ReadRecord(reader, mColumn, mRow, mCodes, grid::kOrigin, field);
-                const Tile tile{mColumn, mRow, centre, reader::KindsOf(mCodes), start};
+                const Tile tile{mColumn, mRow, centre, reader::KindsOf(mCodes), mRecordStart};
                 onTile(ReadTile{tile, mCodes, reader.FieldStart(), reader.FieldQuoted()});
             } catch (const reader::InputError& error) {
                 onFailure(Failed(error, field));
@@ -106,12 +107,17 @@ private:
     Diagnostic CannotOpen(const reader::InputError& error);
     Diagnostic Failed(const reader::InputError& error, reader::RecordField field);
     Diagnostic Failed(const reader::CentreOverflow& overflow);
-    Diagnostic Fail(const reader::Position& where, std::string message);
+    Diagnostic Fail(std::string_view code, const reader::Position& where, std::string message);
+    Diagnostic CutShort(reader::RecordField field);
+    Diagnostic TrailingComma();
 
     AfterFailure mAfter;
     std::string mName; // of the file, for a failure of its own
     ReadOutcome mOutcome;
     bool mSkipRestOfLine = false;
+    // Where the last record read ended, and where the record being read begins.
+    reader::Position mRecordEnd;
+    reader::Position mRecordStart;
     // The record being read: a reading of its own, apart from the import's module variables.
     std::int16_t mColumn = 0;
     std::int16_t mRow = 0;

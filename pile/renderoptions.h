@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pile/report.h"
+
 #include <optional>
 #include <string>
 
@@ -15,6 +17,8 @@ struct RenderOptions {
     std::string output; // "-": standard output
     // The output's format; without it, the output's extension chooses.
     std::optional<OutputFormat> format = std::nullopt;
+    // How diagnostics are written (as text, on standard error).
+    ReportStyle style = {};
     // For SVG and PDF only:
     bool fit = false;
     std::optional<double> tileWidth = std::nullopt; // millimetres

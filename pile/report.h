@@ -1,11 +1,13 @@
 #pragma once
 
 #include "grid/grid.h"
+#include "pile/sourcelines.h"
 #include "reader/fieldreader.h"
 
 #include <charconv>
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -26,13 +28,24 @@ struct TileRef {
 
 struct Diagnostic {
     Severity severity = Severity::Error;
-    std::optional<reader::Position> where; // none for a file that cannot be opened
+    // What kind of diagnostic it is, in words that scripts may rely on ("edges-misfit"); the
+    // README lists them.
+    std::string_view code;
+    std::optional<reader::Position> where; // none for what concerns the whole file
     std::string message;
     std::optional<TileRef> tile;
     std::optional<TileRef> other; // the second tile of a pair
 };
 
 enum class Format { Text, Json };
+
+// How a report is written.
+struct ReportStyle {
+    Format format = Format::Text;
+    bool quiet = false;     // the summary alone
+    bool colour = false;    // the text coloured as compilers colour it on a terminal
+    bool showLines = false; // each diagnostic's line of the file, with a caret under its column
+};
 
 // What the check found in one file besides its diagnostics.
 struct Figures {
@@ -44,20 +57,26 @@ struct Figures {
     std::optional<reader::Position> importStops;
 };
 
+// The version of the JSON objects that reports write; it grows when their meaning changes.
+inline constexpr int kJsonSchema = 1;
+
 // Writes the diagnostics of one file as it gets them, in the form editors and CI read
-// (FILE:LINE:COLUMN: severity: message) or as one JSON object a line, and counts them.
+// (FILE:LINE:COLUMN: severity: message) or as one JSON object a line, and counts them. `file` is
+// the name as given ("-" for standard input); the lines shown come from it.
 class Report {
 public:
-    Report(std::ostream& out, Format format, bool quiet, std::string file);
+    Report(std::ostream& out, const ReportStyle& style, std::string file);
+    ~Report();
 
     void Add(const Diagnostic& diagnostic);
-    // Calls `fill` to write the diagnostic only when it is shown: a file may hold a great many. The
-    // diagnostic it gets is reused, its message empty.
-    template <class Fill> void Add(Severity severity, Fill&& fill) {
+    // Calls `fill` to write the diagnostic only when it is shown: a file may hold a great many.
+    // The diagnostic it gets is reused, its message empty.
+    template <class Fill> void Add(Severity severity, std::string_view code, Fill&& fill) {
         Count(severity);
-        if (mQuiet)
+        if (mStyle.quiet)
             return;
         mDiagnostic.severity = severity;
+        mDiagnostic.code = code;
         mDiagnostic.where.reset();
         mDiagnostic.message.clear();
         mDiagnostic.tile.reset();
@@ -70,20 +89,20 @@ public:
     void Summarize(const Figures& figures);
 
     // Whether diagnostics are written, or only counted.
-    bool Shows() const noexcept { return !mQuiet; }
-    // Counts `count` diagnostics that are not shown.
-    void Count(Severity severity, std::int64_t count) noexcept;
-
+    bool Shows() const noexcept { return !mStyle.quiet; }
     std::int64_t Errors() const noexcept { return mErrors; }
 
 private:
     void Count(Severity severity) noexcept;
     void Write(const Diagnostic& diagnostic);
+    void WriteText(const Diagnostic& diagnostic);
+    void WriteJson(const Diagnostic& diagnostic);
 
     std::ostream& mOut;
-    Format mFormat;
-    bool mQuiet;
-    std::string mFile;
+    ReportStyle mStyle;
+    std::string mFile;  // as given
+    std::string mShown; // as the text shows it
+    std::unique_ptr<SourceLines> mLines;
     std::int64_t mErrors = 0;
     std::int64_t mWarnings = 0;
     Diagnostic mDiagnostic;
@@ -113,8 +132,11 @@ std::string EdgesNamed(const std::vector<int>& edges);
 std::string_view KindName(grid::EdgeKind kind);
 // Appends "3,1".
 void AppendTileName(std::string& text, std::int16_t column, std::int16_t row);
-// Between double quotes, with quotes, backslashes and control characters escaped, so that a
-// message stays on its line.
+// Between double quotes, with quotes, backslashes and control characters escaped and characters
+// that cannot be seen (a byte order mark, a zero-width or a no-break space) shown by their code,
+// <U+FEFF>, so that a message stays on its line and says what the file holds.
 std::string Quoted(std::string_view text);
+// The name of a file as a report shows it: "<stdin>" for "-".
+std::string ShownName(const std::string& file);
 
 } // namespace kortiva::pile

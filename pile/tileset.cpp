@@ -47,6 +47,14 @@ reader::Position WhereOf(const CellEntry& cell) {
             static_cast<std::int64_t>(cell.where & CellEntry::kColumnMask)};
 }
 
+// Where the edge code of that slot stands, when the cell knows; otherwise where its record begins.
+reader::Position CodeOf(const CellEntry& cell, int slot) {
+    reader::Position where = WhereOf(cell);
+    if (cell.codesOffset != 0)
+        where.column += cell.codesOffset + slot;
+    return where;
+}
+
 TileRef RefOf(const CellEntry& cell, int slot = -1) {
     return {ColumnOf(cell), RowOf(cell), slot, WhereOf(cell)};
 }
@@ -143,7 +151,7 @@ FitCounts TileSet::Finish() {
 FitCounts TileSet::Walk() {
     CellEntry* const cells = mCells.entries;
     const CellEntry* const end = cells + mCells.size;
-    cells[mCells.size] = {kEndKey, 0, 0};
+    cells[mCells.size] = {kEndKey, 0, 0, 0};
     FitCounts counts;
     const auto share = [&](const CellEntry& upper, int upperSlot, const CellEntry& lower) {
         const int lowerSlot = grid::FacingSlot(upperSlot);
@@ -180,7 +188,7 @@ FitCounts TileSet::Walk() {
 }
 
 void TileSet::Repeat(const CellEntry& first, const CellEntry& again) {
-    mReport.Add(Severity::Warning, [&](Diagnostic& diagnostic) {
+    mReport.Add(Severity::Warning, "tile-repeated", [&](Diagnostic& diagnostic) {
         diagnostic.where = WhereOf(again);
         AppendTile(diagnostic.message, again);
         AppendTo(diagnostic.message, " is listed again (first on line ", WhereOf(first).line,
@@ -198,7 +206,7 @@ void TileSet::Mismatch(const CellEntry& upper, int upperSlot, const CellEntry& l
     const CellEntry& earlier = upperFirst ? upper : lower;
     const int laterSlot = upperFirst ? lowerSlot : upperSlot;
     const int earlierSlot = upperFirst ? upperSlot : lowerSlot;
-    mReport.Add(Severity::Error, [&](Diagnostic& diagnostic) {
+    mReport.Add(Severity::Error, "edges-misfit", [&](Diagnostic& diagnostic) {
         const EdgeKind laterKind = KindOf(later, laterSlot);
         const EdgeKind earlierKind = KindOf(earlier, earlierSlot);
         std::string& message = diagnostic.message;
@@ -212,7 +220,7 @@ void TileSet::Mismatch(const CellEntry& upper, int upperSlot, const CellEntry& l
         if (laterKind != earlierKind)
             AppendTo(message, " is ", KindName(earlierKind));
         AppendTo(message, " (line ", WhereOf(earlier).line, ')');
-        diagnostic.where = WhereOf(later);
+        diagnostic.where = CodeOf(later, laterSlot);
         diagnostic.tile = RefOf(later, laterSlot);
         diagnostic.other = RefOf(earlier, earlierSlot);
     });
@@ -221,7 +229,7 @@ void TileSet::Mismatch(const CellEntry& upper, int upperSlot, const CellEntry& l
 void TileSet::Overlap(const CellEntry& one, const CellEntry& other, bool sameRow) {
     const CellEntry& later = one.where < other.where ? other : one;
     const CellEntry& earlier = one.where < other.where ? one : other;
-    mReport.Add(Severity::Warning, [&](Diagnostic& diagnostic) {
+    mReport.Add(Severity::Warning, "tiles-overlap", [&](Diagnostic& diagnostic) {
         std::string& message = diagnostic.message;
         AppendTile(message, later);
         message += " overlaps ";

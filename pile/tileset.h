@@ -26,6 +26,9 @@ struct CellEntry {
 
     std::uint32_t key;   // the row, then the column, so that keys sort row by row
     std::uint16_t kinds; // grid::EdgeKinds::Bits()
+    // How many columns the first edge code stands after where the record begins, when the six
+    // stand on its line a column each; 0 when they do not.
+    std::uint16_t codesOffset;
     // Where its record begins: the line in the upper 40 bits, the column below. A column past
     // 2^24 (a record beyond the 16 millionth character of its line) is kept as 2^24 - 1.
     std::uint64_t where;
@@ -46,8 +49,8 @@ class TileSet {
 public:
     explicit TileSet(Report& report);
 
-    // The tile's cell must be one that the grid places.
-    void Add(const Tile& tile);
+    // The tile's cell must be one that the grid places. `codesOffset` as in CellEntry.
+    void Add(const Tile& tile, std::uint16_t codesOffset = 0);
 
     // Walks each row beside the next one and reports, at the tile listed later, two cells that
     // overlap and each shared edge that does not fit. Afterwards the set is empty.
@@ -63,7 +66,7 @@ private:
         std::size_t size = 0;
     };
 
-    static CellEntry EntryOf(const Tile& tile) noexcept;
+    static CellEntry EntryOf(const Tile& tile, std::uint16_t codesOffset) noexcept;
     void AddOutOfOrder(const CellEntry& entry);
     void Merge();
     FitCounts Walk();
@@ -77,15 +80,15 @@ private:
     Buffer mSpare;   // what sorts and merges write
 };
 
-inline CellEntry TileSet::EntryOf(const Tile& tile) noexcept {
+inline CellEntry TileSet::EntryOf(const Tile& tile, std::uint16_t codesOffset) noexcept {
     const std::uint64_t where =
         static_cast<std::uint64_t>(tile.start.line) << CellEntry::kColumnBits |
         std::min(static_cast<std::uint64_t>(tile.start.column), CellEntry::kColumnMask);
-    return {CellEntry::KeyOf(tile.column, tile.row), tile.kinds.Bits(), where};
+    return {CellEntry::KeyOf(tile.column, tile.row), tile.kinds.Bits(), codesOffset, where};
 }
 
-inline void TileSet::Add(const Tile& tile) {
-    const CellEntry entry = EntryOf(tile);
+inline void TileSet::Add(const Tile& tile, std::uint16_t codesOffset) {
+    const CellEntry entry = EntryOf(tile, codesOffset);
     if (mPending.size == 0 && (mCells.size == 0 || entry.key > mCells.entries[mCells.size - 1].key))
         [[likely]]
         mCells.entries[mCells.size++] = entry;

@@ -58,7 +58,12 @@ private:
 // Adds a warning when the pile, read whole, holds no tile.
 void WarnIfEmpty(std::int64_t tiles, const pile::ReadOutcome& outcome, pile::Report& report) {
     if (tiles == 0 && !outcome.importFails)
-        report.Add({pile::Severity::Warning, std::nullopt, "the pile holds no tiles", {}, {}});
+        report.Add({pile::Severity::Warning,
+                    "empty-pile",
+                    std::nullopt,
+                    "the pile holds no tiles",
+                    {},
+                    {}});
 }
 
 // The import's drawing, on an image of the canvas's drawing area, as a PNG: each record that the
@@ -145,9 +150,7 @@ int Render(const pile::RenderOptions& options, std::ostream& err) {
             << ": the output's name must end in .png, .svg or .pdf\n";
         return pile::kCannotProceed;
     }
-    const std::string shown =
-        options.input == reader::kStandardInputName ? "<stdin>" : options.input;
-    pile::Report report(err, pile::Format::Text, false, shown);
+    pile::Report report(err, options.style, options.input);
     try {
         // Nothing is written before the pile can be read.
         const PileInput input(options.input);

@@ -293,7 +293,7 @@ std::vector<VectorPath> OutlinePaths(const std::vector<pile::Tile>& tiles, doubl
             if (tile.kinds[slot] == EdgeKind::None)
                 undrawnSlots.push_back(slot);
         }
-        report.Add(pile::Severity::Warning, [&](pile::Diagnostic& diagnostic) {
+        report.Add(pile::Severity::Warning, "outline-open", [&](pile::Diagnostic& diagnostic) {
             diagnostic.where = tile.start;
             pile::AppendTo(diagnostic.message, "the outline of tile ", tile.column, ',', tile.row,
                            " is open: its ", pile::EdgesNamed(undrawnSlots),

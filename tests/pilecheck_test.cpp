@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -36,7 +37,7 @@ protected:
                  bool quiet = false) {
         std::ostringstream out;
         std::ostringstream err;
-        const int status = Check({files, format, quiet}, out, err);
+        const int status = Check({files, {.format = format, .quiet = quiet}}, out, err);
         return {status, LinesOf(out.str()), err.str()};
     }
 
@@ -99,9 +100,17 @@ INSTANTIATE_TEST_SUITE_P(Messages, CheckMessageTest, ::testing::Values(
         {"1:5: error: the quote that opens the edge codes is not closed: expected a closing "
          "quote"}, 0},
     MessageCase{"FileEndsBeforeTheRow",  "0,0,------\n1",
-        {"2:2: error: the file ends inside a record: its row and edge codes are missing"}, 1},
-    MessageCase{"FileEndsBeforeTheCodes", "1,2\n",
-        {"2:1: error: the file ends inside a record: its edge codes are missing"}, 0},
+        {"2:1: error: the file ends inside the record on line 2: its row and edge codes are "
+         "missing"}, 1},
+    MessageCase{"FileEndsBeforeTheCodes", "0,0,------\n\n1,2\n",
+        {"3:1: error: the file ends inside the record of tile 1,2 on line 3: its edge codes are "
+         "missing"}, 1},
+    MessageCase{"TrailingCommaAtTheEnd", "0,0,------\n1,2,MF-MF-,",
+        {"2:11: error: the comma after the edge codes of tile 1,2 starts another record, whose "
+         "column is empty"}, 2},
+    MessageCase{"TrailingCommaOnALine",  "1,2,MF-MF-, \n3,4,------\n",
+        {"1:11: error: the comma after the edge codes of tile 1,2 starts another record, whose "
+         "column is empty"}, 2},
     MessageCase{"ColumnLeavesTheRange",  "1925,0,------\n",
         {"1:1: error: the cell centre of column 1925 leaves the 16-bit range: columns run from "
          "-1927 to 1924"}, 0},
@@ -115,6 +124,10 @@ INSTANTIATE_TEST_SUITE_P(Messages, CheckMessageTest, ::testing::Values(
          "1:9: warning: the right edge code of tile 0,0 is \"\\r\"" + kDrawsNothing,
          "1:10: warning: the lower-right edge code of tile 0,0 is \"\\n\"" + kDrawsNothing,
          "2:1: warning: the lower-left edge code of tile 0,0 is \"x\"" + kDrawsNothing}, 1},
+    MessageCase{"UnseenCharactersByCode", "0,\u200B1,------\n0,0,\u00A0\uFEFF----\n",
+        {"1:3: error: the row is \"<U+200B>1\", expected a whole number from -32768 to 32767",
+         "2:5: warning: the upper-left edge code of tile 0,0 is \"<U+00A0>\"" + kDrawsNothing,
+         "2:6: warning: the upper-right edge code of tile 0,0 is \"<U+FEFF>\"" + kDrawsNothing}, 1},
     MessageCase{"LookalikeDrawsNothing", "0,0,\u041C-----\n",
         {"1:5: warning: the upper-left edge code of tile 0,0 is \"\u041C\"" + kDrawsNothing}, 1},
     MessageCase{"CodesTooShort",         "0,0,MF\n",
@@ -123,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, CheckMessageTest, ::testing::Values(
     MessageCase{"CodesEmpty",            "0,0,\n",
         {"1:5: warning: the edge codes of tile 0,0 are empty: none of its edges is drawn"}, 1},
     MessageCase{"CodesTooLong",          "0,0,------MF\n",
-        {"1:5: warning: the edge codes of tile 0,0 have more than 6 characters: \"MF\" after the "
+        {"1:11: warning: the edge codes of tile 0,0 have more than 6 characters: \"MF\" after the "
          "sixth is ignored"}, 1},
     MessageCase{"CellListedTwice",       "0,0,------\n0,0,MMMMMM\n",
         {"2:1: warning: tile 0,0 is listed again (first on line 1): both are drawn, one on the "
@@ -139,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, CheckMessageTest, ::testing::Values(
         {"2:1: warning: tile 0,0 overlaps tile 0,1 (line 1): tiles one row apart in the same "
          "column" + kNotOneGrid}, 2},
     MessageCase{"EdgesDoNotFit",         "1,3,------\n4,0,----M-\n9,9,------\n3,1,-M----\n",
-        {"4:1: error: the upper-right edge of tile 3,1 is male, and so is the lower-left edge of "
+        {"4:6: error: the upper-right edge of tile 3,1 is male, and so is the lower-left edge of "
          "tile 4,0 (line 2)"}, 4},
     MessageCase{"PlacesCountBlankLinesAndBlanks", "\r\n\r\n  0,0,  MF  \r\n",
         {"3:9: warning: the edge codes of tile 0,0 have only 2 characters: its right, "
@@ -172,15 +185,15 @@ TEST_F(CheckTest, EachSharedEdgeThatDoesNotFitOnce) {
     }
     std::sort(errors.begin(), errors.end());
     const std::vector<std::string> expected{
-        "3:1: error: the lower-left edge of tile 1,-1 is male, and so is the upper-right edge of "
+        "3:10: error: the lower-left edge of tile 1,-1 is male, and so is the upper-right edge of "
         "tile 0,0 (line 1)",
-        "4:1: error: the left edge of tile 2,0 is female, and so is the right edge of tile 0,0 "
+        "4:10: error: the left edge of tile 2,0 is female, and so is the right edge of tile 0,0 "
         "(line 1)",
-        "5:1: error: the upper-left edge of tile 1,1 is male, and the lower-right edge of tile "
+        "5:5: error: the upper-left edge of tile 1,1 is male, and the lower-right edge of tile "
         "0,0 is plain (line 1)",
-        "6:1: error: the upper-right edge of tile -1,1 is plain, and the lower-left edge of tile "
+        "6:7: error: the upper-right edge of tile -1,1 is plain, and the lower-left edge of tile "
         "0,0 is female (line 1)",
-        "7:1: error: the right edge of tile -2,0 is plain, and the left edge of tile 0,0 is not "
+        "7:8: error: the right edge of tile -2,0 is plain, and the left edge of tile 0,0 is not "
         "drawn (line 1)",
     };
     EXPECT_EQ(errors, expected);
@@ -221,42 +234,58 @@ TEST_F(CheckTest, EveryFileGetsItsOwnReportAndTheWorstStatusWins) {
     EXPECT_EQ(Run({clean}).status, 0) << "warnings alone pass";
 }
 
+std::vector<QJsonObject> JsonObjects(const std::vector<std::string>& lines) {
+    std::vector<QJsonObject> objects;
+    for (const std::string& line : lines) {
+        QJsonParseError error;
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+        objects.push_back(document.object());
+    }
+    return objects;
+}
+
+QJsonObject At(int line, int column) {
+    return {{"line", line}, {"column", column}};
+}
+
+// Every object says its type and the schema's version, and names its file as text.
 TEST_F(CheckTest, JsonGivesOneObjectALine) {
     const std::string path = WritePile("0,0,--M---\n2,0,-----M\nx,0,------\n");
     const CheckRun run = Run({path}, Format::Json);
     ASSERT_EQ(run.lines.size(), 3u);
-    std::vector<QJsonObject> objects;
-    for (const std::string& line : run.lines) {
-        QJsonParseError error;
-        const QJsonDocument document =
-            QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
-        ASSERT_EQ(error.error, QJsonParseError::NoError) << line;
-        objects.push_back(document.object());
+    const std::vector<QJsonObject> objects = JsonObjects(run.lines);
+    const QJsonObject file{{"text", QString::fromStdString(path)}};
+    for (const QJsonObject& object : objects) {
+        EXPECT_EQ(object["schema"].toInt(), 1);
+        EXPECT_EQ(object["file"].toObject(), file);
     }
-    const QString file = QString::fromStdString(path);
 
     const QJsonObject failure = objects[0];
-    EXPECT_EQ(failure["file"].toString(), file);
-    EXPECT_EQ(failure["line"].toInt(), 3);
-    EXPECT_EQ(failure["column"].toInt(), 1);
+    EXPECT_EQ(failure["type"].toString(), "diagnostic");
+    EXPECT_EQ(failure["at"].toObject(), At(3, 1));
     EXPECT_EQ(failure["severity"].toString(), "error");
+    EXPECT_EQ(failure["code"].toString(), "not-a-number");
     EXPECT_EQ(failure["message"].toString().toStdString(),
               "the column is \"x\", expected a whole number from -32768 to 32767");
-    EXPECT_FALSE(failure.contains("tile"));
+    EXPECT_TRUE(failure["tile"].isNull());
+    EXPECT_TRUE(failure["other"].isNull());
 
     const QJsonObject mismatch = objects[1];
-    EXPECT_EQ(mismatch["line"].toInt(), 2);
-    EXPECT_EQ(mismatch["severity"].toString(), "error");
-    EXPECT_EQ(mismatch["tile"].toObject(), (QJsonObject{{"column", 2}, {"row", 0}}));
-    EXPECT_EQ(mismatch["edge"].toString(), "left");
-    const QJsonObject other = mismatch["other"].toObject();
-    EXPECT_EQ(other["tile"].toObject(), (QJsonObject{{"column", 0}, {"row", 0}}));
-    EXPECT_EQ(other["edge"].toString(), "right");
-    EXPECT_EQ(other["line"].toInt(), 1);
-    EXPECT_EQ(other["column"].toInt(), 1);
+    EXPECT_EQ(mismatch["at"].toObject(), At(2, 10));
+    EXPECT_EQ(mismatch["code"].toString(), "edges-misfit");
+    EXPECT_EQ(mismatch["tile"].toObject(),
+              (QJsonObject{{"cell", QJsonObject{{"column", 2}, {"row", 0}}},
+                           {"edge", "left"},
+                           {"at", At(2, 1)}}));
+    EXPECT_EQ(mismatch["other"].toObject(),
+              (QJsonObject{{"cell", QJsonObject{{"column", 0}, {"row", 0}}},
+                           {"edge", "right"},
+                           {"at", At(1, 1)}}));
 
-    const QJsonObject summary = objects[2]["summary"].toObject();
-    EXPECT_EQ(objects[2]["file"].toString(), file);
+    const QJsonObject summary = objects[2];
+    EXPECT_EQ(summary["type"].toString(), "summary");
     EXPECT_EQ(summary["tiles"].toInt(), 2);
     EXPECT_EQ(summary["fitting"].toInt(), 0);
     EXPECT_EQ(summary["mismatched"].toInt(), 1);
@@ -264,7 +293,22 @@ TEST_F(CheckTest, JsonGivesOneObjectALine) {
     EXPECT_EQ(summary["errors"].toInt(), 2);
     EXPECT_EQ(summary["warnings"].toInt(), 0);
     EXPECT_TRUE(summary["import_fails"].toBool());
-    EXPECT_EQ(summary["import_stops"].toObject(), (QJsonObject{{"line", 3}, {"column", 1}}));
+    EXPECT_EQ(summary["import_stops"].toObject(), At(3, 1));
+}
+
+// A name that is not UTF-8 goes as its bytes in base64, and a message that holds bytes that are
+// not UTF-8 stays valid JSON.
+TEST_F(CheckTest, JsonStaysUtf8WhateverTheNames) {
+    // Named in bytes: a QString would turn the byte into a replacement character.
+    const std::string path = mFolder.path().toStdString() + "/pile\xE9.txt";
+    std::ofstream(path) << "0,0,------\n\x97,0,------\n";
+    const CheckRun run = Run({path}, Format::Json);
+    const std::vector<QJsonObject> objects = JsonObjects(run.lines);
+    ASSERT_EQ(objects.size(), 2u);
+    const QByteArray name = QByteArray::fromStdString(path);
+    EXPECT_EQ(objects[1]["file"].toObject(),
+              (QJsonObject{{"bytes", QString::fromLatin1(name.toBase64())}}));
+    EXPECT_EQ(objects[0]["code"].toString(), "not-a-number");
 }
 
 TEST_F(CheckTest, QuietPrintsOnlyTheSummaries) {
@@ -278,7 +322,7 @@ TEST_F(CheckTest, QuietPrintsOnlyTheSummaries) {
     const CheckRun json = Run({path}, Format::Json, true);
     EXPECT_EQ(json.status, 1);
     ASSERT_EQ(json.lines.size(), 1u);
-    EXPECT_NE(json.lines[0].find("\"summary\":{\"tiles\":1,"), std::string::npos) << json.lines[0];
+    EXPECT_NE(json.lines[0].find("\"type\":\"summary\""), std::string::npos) << json.lines[0];
 }
 
 // Rows two apart, so that only tiles in one row meet: 40 rows of 1926 plain tiles, more than
@@ -369,7 +413,7 @@ TEST_F(CheckTest, SeveralFilesComeOutWholeInTheOrderGiven) {
     const auto run = [&](unsigned threads) {
         std::ostringstream out;
         std::ostringstream err;
-        const int status = Check({files, Format::Text, false, threads}, out, err);
+        const int status = Check({files, {}, threads}, out, err);
         return std::pair(status, out.str() + err.str());
     };
     const auto oneByOne = run(1);

@@ -60,6 +60,8 @@ PileRun RunPile(const QString& program, const QString& folder,
             process.readAllStandardError().toStdString()};
 }
 
+const std::string kGoodPile = "0,0,--M---\n2,0,-----F\n";
+
 // The executable itself, for what only it decides: exit statuses and which stream gets what.
 struct CommandCase {
     const char* name;
@@ -68,16 +70,19 @@ struct CommandCase {
     std::string out;              // what standard output holds; empty: nothing at all
     std::string err;              // the same for standard error
     const char* writes = nullptr; // a file that must exist afterwards
+    std::string input = {};       // standard input
 };
 
 class CommandLineTest : public PileFolderTest, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(CommandLineTest, ExitsAndWritesWhereExpected) {
     const CommandCase& row = GetParam();
-    WritePile("0,0,--M---\n2,0,-----F\n", "good.txt");
+    WritePile(kGoodPile, "good.txt");
     WritePile("0,0,MF\n", "short.txt");
     WritePile("0,0,------\n2,x,------\n", "bad.txt");
-    const auto [status, out, err] = RunPile(KORTIVA_PILE, mFolder.path(), row.arguments);
+    RunSettings settings;
+    settings.standardInput = QByteArray::fromStdString(row.input);
+    const auto [status, out, err] = RunPile(KORTIVA_PILE, mFolder.path(), row.arguments, settings);
     EXPECT_EQ(status, row.status) << out << err;
     for (const auto& [stream, expected] : {std::pair{out, row.out}, std::pair{err, row.err}}) {
         if (expected.empty()) {
@@ -92,27 +97,49 @@ TEST_P(CommandLineTest, ExitsAndWritesWhereExpected) {
 }
 
 const std::string kUsage = "\nRun 'kortiva-pile --help' for more information.\n";
-
+const std::string kCheckUsage = "\nRun 'kortiva-pile check --help' for more information.\n";
+const std::string kRenderUsage = "\nRun 'kortiva-pile render --help' for more information.\n";
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, ::testing::Values(
     CommandCase{"Help",              {"--help"}, 0, "Usage: kortiva-pile [OPTIONS] SUBCOMMAND", ""},
     CommandCase{"Version",           {"--version"}, 0, "kortiva-pile " KORTIVA_VERSION "\n", ""},
     CommandCase{"RenderHelp",        {"render", "--help"}, 0, "Usage: kortiva-pile render", ""},
+    CommandCase{"HelpOfACommand",    {"help", "check"}, 0, "Usage: kortiva-pile check", ""},
     CommandCase{"NoSubcommand",      {}, 2, "", "kortiva-pile: error: A subcommand is required" + kUsage},
-    CommandCase{"UnknownOption",     {"check", "--colour", "good.txt"}, 2, "", kUsage},
-    CommandCase{"NoFile",            {"check"}, 2, "", "FILE is required" + kUsage},
+    CommandCase{"UnknownCommand",    {"chek", "good.txt"}, 2, "",
+        "kortiva-pile: error: unknown command 'chek'; did you mean 'check'?" + kUsage},
+    CommandCase{"HelpOfNoCommand",   {"help", "rendr"}, 2, "",
+        "kortiva-pile: error: unknown command 'rendr'; did you mean 'render'?" + kUsage},
+    CommandCase{"UnknownOption",     {"check", "--colour", "good.txt"}, 2, "",
+        "kortiva-pile: error: unknown option '--colour'; did you mean '--color'?" + kCheckUsage},
+    CommandCase{"UnexpectedArgument", {"render", "good.txt", "bad.txt", "-o", "x.png"}, 2, "",
+        "kortiva-pile: error: unexpected argument 'bad.txt'" + kRenderUsage},
+    CommandCase{"NoFile",            {"check"}, 2, "", "FILE is required" + kCheckUsage},
     CommandCase{"UnknownFormat",     {"check", "--format", "xml", "good.txt"}, 2, "",
         "--format: xml not in {text,json}"},
     CommandCase{"UnknownExtension",  {"render", "good.txt", "-o", "good.jpg"}, 2, "",
-        "--output: the name must end in .png, .svg or .pdf"},
+        "--output: the name must end in .png, .svg or .pdf, or --format must name the format"},
     CommandCase{"CutWithoutScale",   {"render", "good.txt", "-o", "cut.svg", "--cut"}, 2, "",
         "--cut requires --tile-width"},
     CommandCase{"OutlineAndCut",     {"render", "good.txt", "-o", "cut.svg", "--cut", "--outline",
         "--tile-width", "30"}, 2, "", "excludes"},
     CommandCase{"KerfWithoutOutline", {"render", "good.txt", "-o", "k.svg", "--kerf", "0.2"}, 2, "",
         "--kerf requires --outline"},
-    CommandCase{"NoTileWidth",       {"render", "good.txt", "-o", "w.svg", "--tile-width", "-3"}, 2,
-        "", "--tile-width: expected millimetres: a number above 0"},
+    CommandCase{"KerfWiderThanATile", {"render", "good.txt", "-o", "k.svg", "--outline",
+        "--tile-width", "30", "--kerf", "30"}, 2, "",
+        "--kerf: \"30\" is not narrower than a tile, 30 millimetres wide" + kRenderUsage},
+    CommandCase{"NegativeTileWidth", {"render", "good.txt", "-o", "w.svg", "--tile-width", "-3"}, 2,
+        "", "--tile-width: \"-3\" is not a tile's width in millimetres: expected a decimal number "
+        "from 1 to 1000" + kRenderUsage},
+    CommandCase{"HugeTileWidth",     {"render", "good.txt", "-o", "w.svg", "--tile-width", "1e308"},
+        2, "", "--tile-width: \"1e308\" is not a tile's width"},
+    CommandCase{"TinyTileWidth",     {"render", "good.txt", "-o", "w.svg", "--tile-width", "1e-9"},
+        2, "", "--tile-width: \"1e-9\" is not a tile's width"},
+    CommandCase{"TileWidthWithUnit", {"render", "good.txt", "-o", "w.svg", "--tile-width", "30mm"},
+        2, "", "--tile-width: \"30mm\" is not a tile's width"},
+    CommandCase{"StrokeOfNothing",   {"render", "good.txt", "-o", "w.svg", "--stroke", "0"}, 2, "",
+        "--stroke: \"0\" is not a line width in millimetres: expected a decimal number of more "
+        "than 0 and at most 10"},
     CommandCase{"VectorOptionOnPng", {"render", "good.txt", "-o", "good.png", "--fit"}, 2, "",
         "--fit: applies only to SVG and PDF output"},
     CommandCase{"CheckClean",        {"check", "good.txt"}, 0,
@@ -121,14 +148,26 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, ::testing::Values(
     CommandCase{"CheckWarnings",     {"check", "short.txt"}, 0, "short.txt:1:5: warning: ", ""},
     CommandCase{"CheckErrors",       {"check", "good.txt", "bad.txt"}, 1, "bad.txt:2:3: error: ",
         ""},
+    CommandCase{"CheckColoured",     {"check", "--color=always", "bad.txt"}, 1,
+        "\033[1mbad.txt:2:3:\033[0m \033[1;31merror:\033[0m the row is", ""},
+    CommandCase{"CheckStandardInput", {"check", "-"}, 1, "<stdin>:1:3: error: the row is", "", nullptr,
+        "0,x,------\n"},
     CommandCase{"Render",            {"render", "good.txt", "-o", "good.pdf", "--fit"}, 0, "", "",
         "good.pdf"},
     CommandCase{"RenderFailing",     {"render", "bad.txt", "-o", "bad.png"}, 1, "",
         "bad.txt:2:3: error: the row is \"x\"", "bad.png"},
+    CommandCase{"RenderEmptyPile",   {"render", "-", "-o", "empty.svg"}, 0, "",
+        "<stdin>: warning: the pile holds no tiles", "empty.svg", "\n"},
+    CommandCase{"RenderStandardInput", {"render", "-", "-o", "in.png"}, 0, "", "", "in.png",
+        kGoodPile},
+    CommandCase{"RenderToStandardOutput", {"render", "good.txt", "-o", "-", "--format", "svg"}, 0,
+        "<svg", ""},
+    CommandCase{"StandardOutputNeedsAFormat", {"render", "good.txt", "-o", "-"}, 2, "",
+        "or --format must name the format"},
     CommandCase{"OutputUnwritable",  {"render", "good.txt", "-o", "missing/good.svg"}, 2, "",
         "kortiva-pile: error: cannot write missing/good.svg: "}),
     [](const auto& info) { return std::string(info.param.name); });
-// clang-format on
+
 
 // `render` draws in a program of its own, with Qt, that kortiva-pile runs in its place for it
 // alone: the rest starts without Qt. The dynamic loader lists each library that it initialises,
