@@ -32,12 +32,12 @@ offers() {
     fi
 }
 
-offers 'kortiva-pile '                             check render
+offers 'kortiva-pile '                             check help render
 offers 'kortiva-pile r'                            render
 offers 'kortiva-pile --'                           --help --version
 offers 'kortiva-pile check '                       TILES.TXT more.txt piles
 offers 'kortiva-pile check TILES.TXT m'            more.txt
-offers 'kortiva-pile check --'                     --format --help --quiet
+offers 'kortiva-pile check --'                     --color --format --help --quiet
 offers 'kortiva-pile check --format '              json text
 offers 'kortiva-pile check --format=j'             json
 offers 'kortiva-pile check --quiet --format t'     text
@@ -46,9 +46,11 @@ offers 'kortiva-pile render TILES.TXT -o '         piles tiles.pdf tiles.png til
 offers 'kortiva-pile render TILES.TXT -o tiles.s'  tiles.svg
 offers 'kortiva-pile render --output '             piles tiles.pdf tiles.png tiles.svg
 offers 'kortiva-pile render --o'                   --outline --output
-offers 'kortiva-pile render --c'                   --cut
+offers 'kortiva-pile render --c'                   --color --cut
 offers 'kortiva-pile render --tile-width '
-offers 'kortiva-pile render --format '             TILES.TXT more.txt piles
+offers 'kortiva-pile render --format '             pdf png svg
+offers 'kortiva-pile check --color '                always auto never
+offers 'kortiva-pile help '                        check render
 offers 'kortiva-pile check render '                TILES.TXT more.txt piles
 
 exit $((failures > 0))

@@ -8,7 +8,7 @@ _kortiva_pile()
     local subcommand='' word
     for word in "${words[@]:1:cword-1}"; do
         case $word in
-            check | render)
+            check | render | help)
                 subcommand=$word
                 break
                 ;;
@@ -18,6 +18,14 @@ _kortiva_pile()
     case $subcommand,$prev in
         check,--format)
             COMPREPLY=($(compgen -W 'text json' -- "$cur"))
+            return
+            ;;
+        render,--format)
+            COMPREPLY=($(compgen -W 'png svg pdf' -- "$cur"))
+            return
+            ;;
+        check,--color | render,--color)
+            COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
             return
             ;;
         render,-o | render,--output)
@@ -33,12 +41,16 @@ _kortiva_pile()
     local options
     case $subcommand in
         '') options='--help --version' ;;
-        check) options='--format -q --quiet --help' ;;
-        render) options='-o --output --fit --tile-width --stroke --outline --cut --kerf --help' ;;
+        check) options='--format -q --quiet --color --help' ;;
+        render) options='-o --output --format --fit --tile-width --stroke --outline --cut --kerf
+            --color --help' ;;
+        help) options='' ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     elif [[ -z $subcommand ]]; then
+        COMPREPLY=($(compgen -W 'check render help' -- "$cur"))
+    elif [[ $subcommand == help ]]; then
         COMPREPLY=($(compgen -W 'check render' -- "$cur"))
     else
         _filedir txt
