@@ -306,6 +306,28 @@ INSTANTIATE_TEST_SUITE_P(Renders, KeptFileTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// A writable file in a folder where no temporary file can be made is refused, and kept.
+TEST_F(PileFolderTest, NoTemporaryFileBesideTheOutputKeepsIt) {
+    WritePile("0,0,MF-MF-\n", "good.txt");
+    ASSERT_TRUE(QDir(mFolder.path()).mkdir("locked"));
+    const std::string earlier = WritePile("the earlier file", "locked/out.svg");
+    QFile::setPermissions(mFolder.filePath("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFile(mFolder.filePath("locked/new")).open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "this user writes into any folder";
+    const PileRun run =
+        RunPile(KORTIVA_PILE, mFolder.path(), {"render", "good.txt", "-o", "locked/out.svg"});
+    QFile::setPermissions(mFolder.filePath("locked"), QFileDevice::ReadOwner |
+                                                          QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "kortiva-pile: error: cannot write locked/out.svg: cannot make a temporary "
+                       "file beside it: Permission denied\n");
+    QFile file(QString::fromStdString(earlier));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the earlier file");
+}
+
 // Output that cannot be written is a failure: here standard output on a full device.
 TEST_F(PileFolderTest, OutputOnAFullDeviceFails) {
     WritePile("0,0,MF-MF-\n", "good.txt");
