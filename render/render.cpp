@@ -123,7 +123,8 @@ QByteArray RenderPng(PileInput& input, pile::Report& report) {
 }
 
 // Draws each tile's own paths, its glyphs or its outline, into the sink as the tile is read.
-void DrawTiles(PileInput& input, const pile::RenderOptions& options, PathSink& sink,
+template <class Sink>
+void DrawTiles(PileInput& input, const pile::RenderOptions& options, Sink& sink,
                pile::Report* report) {
     if (!options.outline) {
         ReadTiles(input, report, [&](const pile::Tile& tile) { DrawGlyphs(tile, sink); });
@@ -150,14 +151,17 @@ void RenderVectors(PileInput& input, const pile::RenderOptions& options, pile::O
     const bool svg = format == pile::OutputFormat::Svg;
 
     if (options.cut) {
-        // What check says of the set: tiles listed twice or overlapping, edges that do not fit.
-        pile::TileSet set(report);
         CutPaths cut;
-        ReadTiles(input, &report, [&](const pile::Tile& tile) {
-            set.Add(tile);
-            cut.Add(tile);
-        });
-        set.Finish();
+        {
+            // What check says of the set: tiles listed twice or overlapping, edges that do not
+            // fit.
+            pile::TileSet set(report);
+            ReadTiles(input, &report, [&](const pile::Tile& tile) {
+                set.Add(tile);
+                cut.Add(tile);
+            });
+            set.Finish();
+        }
         if (svg) {
             SvgWriter writer(out, page(cut.Bounds()), stroke);
             cut.Draw(writer);

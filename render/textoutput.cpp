@@ -3,7 +3,6 @@
 #include "render/vectorpaths.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace kortiva::render {
 
@@ -11,14 +10,12 @@ TextOutput::TextOutput(std::streambuf& out)
     : mOut(out), mBuffer(std::make_unique<char[]>(kBufferSize)), mAt(mBuffer.get()),
       mEnd(mBuffer.get() + kBufferSize) {}
 
-void TextOutput::Put(std::string_view text) {
-    if (static_cast<std::size_t>(mEnd - mAt) < text.size()) {
-        Flush();
-        if (text.size() >= kBufferSize) {
-            mOut.sputn(text.data(), static_cast<std::streamsize>(text.size()));
-            mFlushed += text.size();
-            return;
-        }
+void TextOutput::PutLong(std::string_view text) {
+    Flush();
+    if (text.size() >= kBufferSize) {
+        mOut.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+        mFlushed += text.size();
+        return;
     }
     std::memcpy(mAt, text.data(), text.size());
     mAt += text.size();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <streambuf>
 #include <string_view>
@@ -18,7 +19,14 @@ public:
         Room(1);
         *mAt++ = character;
     }
-    void Put(std::string_view text);
+    void Put(std::string_view text) {
+        if (mEnd - mAt < static_cast<std::ptrdiff_t>(text.size())) {
+            PutLong(text);
+            return;
+        }
+        std::memcpy(mAt, text.data(), text.size());
+        mAt += text.size();
+    }
 
     // At most `decimals` (up to 10) decimals, trailing zeros and a trailing point left out, and
     // never "-0": whole numbers, as nearly every coordinate is, are written as integers. Throws
@@ -76,8 +84,8 @@ private:
         return PutFraction(at, value, decimals);
     }
 
-    // Up to five digits by pairs from a table, as a path's coordinates nearly always are: about
-    // half the instructions of std::to_chars.
+    // Up to five digits by pairs from a table, as a path's coordinates nearly always are: an SVG
+    // then takes a tenth fewer instructions than with std::to_chars.
     static char* PutWhole(char* at, std::int32_t value) {
         auto digits = static_cast<std::uint32_t>(value);
         if (value < 0) {
@@ -87,8 +95,7 @@ private:
         if (digits >= 100000)
             return std::to_chars(at, at + kLongestNumber, digits).ptr;
         const auto pair = [&at](std::uint32_t number) {
-            at[0] = kDigitPairs[2 * number];
-            at[1] = kDigitPairs[2 * number + 1];
+            std::memcpy(at, &kDigitPairs[2 * number], 2);
             at += 2;
         };
         if (digits >= 10000) {
@@ -111,6 +118,7 @@ private:
     }
 
     static char* PutFraction(char* at, double value, int decimals);
+    void PutLong(std::string_view text);
 
     std::streambuf& mOut;
     std::unique_ptr<char[]> mBuffer;

@@ -104,27 +104,6 @@ SvgWriter::SvgWriter(std::streambuf& out, const Page& page, const Stroke& stroke
     mText.Put("\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n");
 }
 
-void SvgWriter::MoveTo(Point point) {
-    if (!mInPath) {
-        mText.Put("<path d=\"");
-        mInPath = true;
-    }
-    mText.Point('M', point.x, point.y);
-}
-
-void SvgWriter::LineTo(Point point) {
-    mText.Point('L', point.x, point.y);
-}
-
-void SvgWriter::Close() {
-    mText.Put('Z');
-}
-
-void SvgWriter::EndPath() {
-    if (std::exchange(mInPath, false))
-        mText.Put("\"/>\n");
-}
-
 void SvgWriter::Finish() {
     mText.Put("</g>\n</svg>\n");
     mText.Flush();
@@ -136,26 +115,6 @@ PdfWriter::PdfWriter(std::streambuf& out) : mText(out), mObjectStarts(kObjectCou
     BeginObject(kDrawing);
     mText.Put("<< /Length " + Reference(kDrawingLength) + " >>\nstream\n");
     mContentStart = mText.Written();
-}
-
-void PdfWriter::MoveTo(Point point) {
-    mInPath = true;
-    mDrawn.Add(point);
-    mText.Point('\0', point.x, point.y, " m\n");
-}
-
-void PdfWriter::LineTo(Point point) {
-    mDrawn.Add(point);
-    mText.Point('\0', point.x, point.y, " l\n");
-}
-
-void PdfWriter::Close() {
-    mText.Put("h\n");
-}
-
-void PdfWriter::EndPath() {
-    if (std::exchange(mInPath, false))
-        mText.Put("S\n");
 }
 
 void PdfWriter::BeginObject(std::size_t number) {

@@ -42,10 +42,20 @@ public:
     // Writes the header.
     SvgWriter(std::streambuf& out, const Page& page, const Stroke& stroke);
 
-    void MoveTo(Point point) override;
-    void LineTo(Point point) override;
-    void Close() override;
-    void EndPath() override;
+    void MoveTo(Point point) override {
+        if (!mInPath) {
+            mText.Put("<path d=\"");
+            mInPath = true;
+        }
+        mText.Point('M', point.x, point.y);
+    }
+    void LineTo(Point point) override { mText.Point('L', point.x, point.y); }
+    void Close() override { mText.Put('Z'); }
+    void EndPath() override {
+        if (mInPath)
+            mText.Put("\"/>\n");
+        mInPath = false;
+    }
 
     // Writes the end, and hands everything to the stream buffer.
     void Finish();
@@ -63,10 +73,21 @@ public:
     // Writes the header and begins the content stream.
     explicit PdfWriter(std::streambuf& out);
 
-    void MoveTo(Point point) override;
-    void LineTo(Point point) override;
-    void Close() override;
-    void EndPath() override;
+    void MoveTo(Point point) override {
+        mInPath = true;
+        mDrawn.Add(point);
+        mText.Point('\0', point.x, point.y, " m\n");
+    }
+    void LineTo(Point point) override {
+        mDrawn.Add(point);
+        mText.Point('\0', point.x, point.y, " l\n");
+    }
+    void Close() override { mText.Put("h\n"); }
+    void EndPath() override {
+        if (mInPath)
+            mText.Put("S\n");
+        mInPath = false;
+    }
 
     // The box round everything drawn so far.
     const Box& Drawn() const noexcept { return mDrawn; }

@@ -111,7 +111,8 @@ VectorPath Grown(const Polyline& outline, double offset) {
     return result;
 }
 
-// A grid edge, named by the cell above or left of it and its slot there (2, 3 or 4).
+// A grid edge, named by the cell above or left of it and its slot there (2, 3 or 4): 34 bits, as
+// columns and rows stay well inside 16 bits.
 std::uint64_t EdgeKey(const pile::Tile& tile, int slot) {
     int column = tile.column;
     int row = tile.row;
@@ -121,14 +122,15 @@ std::uint64_t EdgeKey(const pile::Tile& tile, int slot) {
         row += grid::kNeighbourSteps[slot].rows;
         slot = grid::FacingSlot(slot);
     }
-    return static_cast<std::uint64_t>(column + 0x10000) << 32 |
-           static_cast<std::uint64_t>(row + 0x10000) << 8 | static_cast<std::uint64_t>(slot);
+    return static_cast<std::uint64_t>(column + 0x8000) << 18 |
+           static_cast<std::uint64_t>(row + 0x8000) << 2 | static_cast<std::uint64_t>(slot - 2);
 }
 
-// Chains end at vertices, whose coordinates are whole numbers.
+// Chains end at vertices, whose coordinates are whole numbers within a glyph of the 16-bit
+// range: 34 bits.
 std::uint64_t VertexKey(const Point& point) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::lround(point.x))) << 32 |
-           static_cast<std::uint32_t>(std::lround(point.y));
+    return static_cast<std::uint64_t>(std::lround(point.x) + 0x10000) << 17 |
+           static_cast<std::uint64_t>(std::lround(point.y) + 0x10000);
 }
 
 // The edges to cut as a graph on the tiles' vertices, with one extra edge added between each two
@@ -138,18 +140,17 @@ std::uint64_t VertexKey(const Point& point) {
 class CutGraph {
 public:
     explicit CutGraph(const std::vector<CutPaths::Edge>& edges) : mEdges(edges) {
-        std::unordered_map<std::uint64_t, std::uint32_t> vertices;
+        Numbering vertices;
         mEnds.reserve(edges.size());
         const auto vertex = [&](const Point& point) {
-            const auto next = static_cast<std::uint32_t>(vertices.size());
-            return vertices.try_emplace(VertexKey(point), next).first->second;
+            return vertices.Number(VertexKey(point)).first;
         };
         for (const CutPaths::Edge& edge : edges) {
             const EdgeChain chain = EdgePoints(edge);
             const std::uint32_t from = vertex(chain.points.front());
             mEnds.emplace_back(from, vertex(chain.points[chain.size - 1]));
         }
-        mVertices = vertices.size();
+        mVertices = vertices.Count();
         mRealEdges = mEnds.size();
     }
 
@@ -158,9 +159,15 @@ public:
         LinkVertices();
         mUsed.assign(mEnds.size(), false);
         mNext.assign(mFirst.begin(), mFirst.end() - 1);
+        // A walk takes at most every edge: room for that at once, backed only where used, spares
+        // the copies of growing.
+        std::vector<Step> stack;
+        std::vector<Step> circuit;
+        stack.reserve(mEnds.size() + 1);
+        circuit.reserve(mEnds.size() + 1);
         for (std::uint32_t vertex = 0; vertex < mVertices; ++vertex) {
             if (HasUnusedEdge(vertex))
-                WalkFrom(vertex, sink);
+                WalkFrom(vertex, stack, circuit, sink);
         }
     }
 
@@ -193,6 +200,7 @@ private:
     }
 
     void PairOddVertices() {
+        const std::vector<std::uint32_t> degrees = Degrees();
         std::vector<std::uint32_t> part(mVertices);
         std::iota(part.begin(), part.end(), 0);
         const auto root = [&](std::uint32_t vertex) {
@@ -202,7 +210,9 @@ private:
         };
         for (const auto& [from, to] : mEnds)
             part[root(from)] = root(to);
-        const std::vector<std::uint32_t> degrees = Degrees();
+        const auto odd = std::count_if(degrees.begin(), degrees.end(),
+                                       [](std::uint32_t degree) { return degree % 2 != 0; });
+        mEnds.reserve(mEnds.size() + static_cast<std::size_t>(odd) / 2);
         std::unordered_map<std::uint32_t, std::uint32_t> waiting; // a part's unpaired odd vertex
         for (std::uint32_t vertex = 0; vertex < mVertices; ++vertex) {
             if (degrees[vertex] % 2 == 0)
@@ -229,9 +239,10 @@ private:
         }
     }
 
-    void WalkFrom(std::uint32_t start, PathSink& sink) {
-        std::vector<Step> stack{{start, 0}};
-        std::vector<Step> circuit;
+    void WalkFrom(std::uint32_t start, std::vector<Step>& stack, std::vector<Step>& circuit,
+                  PathSink& sink) {
+        stack.assign(1, {start, 0});
+        circuit.clear();
         while (!stack.empty()) {
             const std::uint32_t vertex = stack.back().vertex;
             if (!HasUnusedEdge(vertex)) {
@@ -312,18 +323,6 @@ void Draw(const VectorPath& path, PathSink& sink) {
     sink.EndPath();
 }
 
-void DrawGlyphs(const pile::Tile& tile, PathSink& sink) {
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const drawing::Chain glyph = Module1::GlyphChain(tile.kinds[slot], slot);
-        if (glyph.empty())
-            continue;
-        sink.MoveTo(At(tile.centre, glyph.front()));
-        for (std::size_t at = 1; at < glyph.size(); ++at)
-            sink.LineTo(At(tile.centre, glyph[at]));
-        sink.EndPath();
-    }
-}
-
 OutlinePaths::OutlinePaths(double offset) : mOffset(offset) {
     if (!(offset <= kLargestOffset))
         throw SizeError("the kerf is too wide to grow the outlines by");
@@ -380,12 +379,11 @@ void CutPaths::Add(const pile::Tile& tile) {
         if (kind == EdgeKind::None)
             continue;
         const Edge edge{tile.centre, static_cast<std::uint8_t>(slot), kind};
-        const auto [found, added] =
-            mChosenAt.try_emplace(EdgeKey(tile, slot), static_cast<std::uint32_t>(mEdges.size()));
+        const auto [number, added] = mEdgeNumbers.Number(EdgeKey(tile, slot));
         if (added)
             mEdges.push_back(edge);
-        else if (mEdges[found->second].kind == EdgeKind::Female && kind == EdgeKind::Male)
-            mEdges[found->second] = edge;
+        else if (mEdges[number].kind == EdgeKind::Female && kind == EdgeKind::Male)
+            mEdges[number] = edge;
     }
 }
 
@@ -399,9 +397,9 @@ Box CutPaths::Bounds() const {
 }
 
 void CutPaths::Draw(PathSink& sink) {
-    mChosenAt = {};
+    mEdgeNumbers.Clear();
     CutGraph(mEdges).Draw(sink);
-    mEdges = {};
+    decltype(mEdges)().swap(mEdges);
 }
 
 } // namespace kortiva::render

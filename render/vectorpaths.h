@@ -1,13 +1,14 @@
 #pragma once
 
+#include "drawing/edgeglyphs.h"
 #include "pile/pilereading.h"
 #include "pile/report.h"
+#include "render/numbering.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 namespace kortiva::render {
@@ -83,7 +84,22 @@ private:
 void Draw(const VectorPath& path, PathSink& sink);
 
 // One path for each edge glyph of the tile, in drawing order: the very segments the canvas gets.
-void DrawGlyphs(const pile::Tile& tile, PathSink& sink);
+// For any sink, so that a writer's own calls need no look-up.
+template <class Sink> void DrawGlyphs(const pile::Tile& tile, Sink& sink) {
+    for (int slot = 0; slot < grid::kSlotCount; ++slot) {
+        const drawing::Chain glyph = Module1::GlyphChain(tile.kinds[slot], slot);
+        if (glyph.empty())
+            continue;
+        const auto at = [&](const drawing::ChainOffset& offset) {
+            return Point{static_cast<double>(tile.centre.x + offset.dx),
+                         static_cast<double>(tile.centre.y + offset.dy)};
+        };
+        sink.MoveTo(at(glyph.front()));
+        for (std::size_t next = 1; next < glyph.size(); ++next)
+            sink.LineTo(at(glyph[next]));
+        sink.EndPath();
+    }
+}
 
 // One outline for each tile: its edges joined in slot order, every edge ending at its vertex. A
 // tile with all six edges drawn has a closed outline, grown outward by the offset when that is
@@ -122,7 +138,7 @@ public:
     };
 
 private:
-    std::unordered_map<std::uint64_t, std::uint32_t> mChosenAt; // by the grid edge's key
+    Numbering mEdgeNumbers;   // by the grid edge's key
     std::vector<Edge> mEdges; // in the order in which they are first listed
 };
 
