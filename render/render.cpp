@@ -70,9 +70,9 @@ void WarnIfEmpty(std::int64_t tiles, const pile::ReadOutcome& outcome, pile::Rep
         report.Add({pile::Severity::Warning, std::nullopt, "the pile holds no tiles", {}, {}});
 }
 
-// Reads the pile as the import does, up to the failure at which it stops, and hands each tile
-// read whole to onTile(const pile::Tile&). The diagnostics go to the report; without one, as for
-// a reading that only measures, nowhere.
+// Reads the pile as the import does, up to the failure at which it stops, and hands each record
+// read whole to onTile(const pile::ReadTile&). The diagnostics go to the report; without one, as
+// for a reading that only measures, nowhere.
 template <class OnTile> void ReadTiles(PileInput& input, pile::Report* report, OnTile&& onTile) {
     std::int64_t tiles = 0;
     pile::PileReading reading(pile::AfterFailure::Stop);
@@ -81,7 +81,7 @@ template <class OnTile> void ReadTiles(PileInput& input, pile::Report* report, O
         pile,
         [&](const pile::ReadTile& read) {
             ++tiles;
-            onTile(read.tile);
+            onTile(read);
         },
         [&](const pile::Diagnostic& diagnostic) {
             if (report)
@@ -98,17 +98,9 @@ QByteArray RenderPng(PileInput& input, pile::Report& report) {
     {
         const drawing::CanvasRegistration registration(canvas);
         Module1::ClearCanvas();
-        std::int64_t tiles = 0;
-        pile::PileReading reading(pile::AfterFailure::Stop);
-        reader::FieldReader pile = input.Open();
-        reading.Read(
-            pile,
-            [&](const pile::ReadTile& read) {
-                ++tiles;
-                Module1::DrawTile(read.tile.centre.x, read.tile.centre.y, read.codes);
-            },
-            [&](const pile::Diagnostic& diagnostic) { report.Add(diagnostic); });
-        WarnIfEmpty(tiles, reading.Outcome(), report);
+        ReadTiles(input, &report, [](const pile::ReadTile& read) {
+            Module1::DrawTile(read.tile.centre.x, read.tile.centre.y, read.codes);
+        });
     }
     // Black on white only: a two-colour PNG holds the same pixels and takes a fraction of the
     // time to write.
@@ -127,12 +119,13 @@ template <class Sink>
 void DrawTiles(PileInput& input, const pile::RenderOptions& options, Sink& sink,
                pile::Report* report) {
     if (!options.outline) {
-        ReadTiles(input, report, [&](const pile::Tile& tile) { DrawGlyphs(tile, sink); });
+        ReadTiles(input, report, [&](const pile::ReadTile& read) { DrawGlyphs(read.tile, sink); });
         return;
     }
     // Half the kerf each side of the cut: the piece keeps its drawn size.
     OutlinePaths outlines(options.kerf / 2 / MillimetresPerUnit(options.tileWidth));
-    ReadTiles(input, report, [&](const pile::Tile& tile) { outlines.Draw(tile, sink, report); });
+    ReadTiles(input, report,
+              [&](const pile::ReadTile& read) { outlines.Draw(read.tile, sink, report); });
 }
 
 // Writes the vector file as it is drawn. An SVG says its size first: fitted to what is drawn,
@@ -156,9 +149,9 @@ void RenderVectors(PileInput& input, const pile::RenderOptions& options, pile::O
             // What check says of the set: tiles listed twice or overlapping, edges that do not
             // fit.
             pile::TileSet set(report);
-            ReadTiles(input, &report, [&](const pile::Tile& tile) {
-                set.Add(tile);
-                cut.Add(tile);
+            ReadTiles(input, &report, [&](const pile::ReadTile& read) {
+                set.Add(read.tile);
+                cut.Add(read.tile);
             });
             set.Finish();
         }

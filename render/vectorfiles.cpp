@@ -20,8 +20,8 @@ constexpr double kUnitsPerInch = 96;
 // Round what is drawn when fitting, in canvas units, or half the stroke if that is wider.
 constexpr double kFitMargin = 5;
 
-// A scale carries its error over the whole page: over 65,536 units a ten-billionth of a point a
-// unit stays below a millionth of a millimetre.
+// A scale carries its rounding over the whole page: at ten decimals it moves no point of a page
+// 65,536 units wide by more than two millionths of a millimetre.
 constexpr int kScaleDecimals = 10;
 
 // The objects of the PDF file, by number.

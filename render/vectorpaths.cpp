@@ -25,8 +25,8 @@ constexpr double kClipperScale = 10000.0;
 // The grown outline is every point at the offset from the drawn one: round about its corners,
 // each arc as a few chords that stray at most this part of the offset from it.
 constexpr double kArcTolerance = 0.05;
-// Far below the range of Clipper's integers (about 4.6e18), and far beyond any kerf: a kilometre
-// at the largest tiles that still fit on a page.
+// Far within the range of Clipper's integers (about 4.6e18 at its scale), and far beyond any
+// kerf.
 constexpr double kLargestOffset = 1e9;
 
 // On the canvas the vertical edges run a pixel past their lower vertex, so that the vertex pixel
@@ -43,10 +43,6 @@ struct EdgeChain {
 
     std::span<const Point> Points() const noexcept { return {points.data(), size}; }
 };
-
-Point At(grid::CellCentre centre, const drawing::ChainOffset& offset) {
-    return {static_cast<double>(centre.x + offset.dx), static_cast<double>(centre.y + offset.dy)};
-}
 
 // The glyph as a chain from vertex to vertex.
 EdgeChain EdgePoints(EdgeKind kind, grid::CellCentre centre, int slot) {

@@ -83,6 +83,11 @@ private:
 // Hands the path's lines to the sink as one path.
 void Draw(const VectorPath& path, PathSink& sink);
 
+// A point of a glyph's chain: its offset from the cell's centre.
+inline Point At(grid::CellCentre centre, const drawing::ChainOffset& offset) {
+    return {static_cast<double>(centre.x + offset.dx), static_cast<double>(centre.y + offset.dy)};
+}
+
 // One path for each edge glyph of the tile, in drawing order: the very segments the canvas gets.
 // For any sink, so that a writer's own calls need no look-up.
 template <class Sink> void DrawGlyphs(const pile::Tile& tile, Sink& sink) {
@@ -90,13 +95,9 @@ template <class Sink> void DrawGlyphs(const pile::Tile& tile, Sink& sink) {
         const drawing::Chain glyph = Module1::GlyphChain(tile.kinds[slot], slot);
         if (glyph.empty())
             continue;
-        const auto at = [&](const drawing::ChainOffset& offset) {
-            return Point{static_cast<double>(tile.centre.x + offset.dx),
-                         static_cast<double>(tile.centre.y + offset.dy)};
-        };
-        sink.MoveTo(at(glyph.front()));
+        sink.MoveTo(At(tile.centre, glyph.front()));
         for (std::size_t next = 1; next < glyph.size(); ++next)
-            sink.LineTo(at(glyph[next]));
+            sink.LineTo(At(tile.centre, glyph[next]));
         sink.EndPath();
     }
 }
