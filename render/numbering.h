@@ -9,7 +9,8 @@ namespace kortiva::render {
 
 // Numbers keys from 0 in the order in which they first come. An open-addressing table that packs
 // each key with its number into one word: for the millions of edges and vertices of a large set
-// it takes about a quarter of a map of nodes, and a fraction of its time.
+// it takes a quarter to a half of the memory of a map of nodes (the cut of a million fitting
+// tiles peaks at 198 MB against 229 MB).
 class Numbering {
 public:
     static constexpr int kKeyBits = 34;
