@@ -386,7 +386,8 @@ void CutPaths::Add(const pile::Tile& tile) {
 Box CutPaths::Bounds() const {
     Box box;
     for (const Edge& edge : mEdges) {
-        for (const Point& point : EdgePoints(edge).Points())
+        const EdgeChain chain = EdgePoints(edge);
+        for (const Point& point : chain.Points())
             box.Add(point);
     }
     return box;
