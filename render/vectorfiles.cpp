@@ -3,17 +3,12 @@
 #include "drawing/canvas.h"
 #include "grid/grid.h"
 
-#include <QIODevice>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPdfWriter>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <limits>
+#include <sstream>
+#include <string>
+#include <utility>
 
 namespace kortiva::render {
 namespace {
@@ -22,54 +17,33 @@ constexpr double kMillimetresPerInch = 25.4;
 constexpr double kPointsPerInch = 72;
 // A canvas unit is a pixel, which CSS and SVG take as 1/96 inch.
 constexpr double kUnitsPerInch = 96;
-// Round the tiles' box when fitting, in canvas units.
+// Round what is drawn when fitting, in canvas units, or half the stroke if that is wider.
 constexpr double kFitMargin = 5;
 
-// At most four decimals: a ten-thousandth of a canvas unit is below any printer's dot.
-std::string Number(double value) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%.4f", value);
-    std::string number(text.data());
-    number.erase(number.find_last_not_of('0') + 1);
-    if (number.back() == '.')
-        number.pop_back();
-    return number == "-0" ? "0" : number;
-}
+// A scale carries its rounding over the whole page: at ten decimals it moves no point of a page
+// 65,536 units wide by more than two millionths of a millimetre.
+constexpr int kScaleDecimals = 10;
 
-struct Box {
-    double left = std::numeric_limits<double>::max();
-    double top = std::numeric_limits<double>::max();
-    double right = std::numeric_limits<double>::lowest();
-    double bottom = std::numeric_limits<double>::lowest();
+// The objects of the PDF file, by number.
+enum PdfObject : std::size_t {
+    kDrawing = 1, // the content stream of the paths, written as they come
+    kDrawingLength,
+    kPageSetup, // the content stream that comes before it: transform and stroke
+    kPage,
+    kPages,
+    kCatalog,
+    kInfo,
+    kObjectCount = kInfo,
 };
+// The cross-reference table gives each object's place in ten digits.
+constexpr std::uint64_t kLargestPlace = 9'999'999'999;
 
-// Empty (left past right) when there are no points.
-Box BoxRound(const std::vector<VectorPath>& paths) {
-    Box box;
-    for (const VectorPath& path : paths) {
-        for (const Polyline& line : path) {
-            for (const Point& point : line.points) {
-                box.left = std::min(box.left, point.x);
-                box.top = std::min(box.top, point.y);
-                box.right = std::max(box.right, point.x);
-                box.bottom = std::max(box.bottom, point.y);
-            }
-        }
-    }
-    return box;
+std::string Reference(PdfObject object) {
+    return std::to_string(static_cast<std::size_t>(object)) + " 0 R";
 }
 
-std::string PathData(const VectorPath& path) {
-    std::string data;
-    for (const Polyline& line : path) {
-        for (std::size_t at = 0; at < line.points.size(); ++at) {
-            data += at == 0 ? 'M' : 'L';
-            data += Number(line.points[at].x) + ' ' + Number(line.points[at].y);
-        }
-        if (line.closed)
-            data += 'Z';
-    }
-    return data;
+double Component(std::uint32_t colour, int shift) {
+    return static_cast<double>(colour >> shift & 0xFF) / 255;
 }
 
 } // namespace
@@ -83,78 +57,132 @@ double MillimetresPerUnit(std::optional<double> tileWidth) {
     return tileWidth ? *tileWidth / TileWidthInUnits() : kMillimetresPerInch / kUnitsPerInch;
 }
 
-Page PageFor(const std::vector<VectorPath>& paths, bool fit, std::optional<double> tileWidth) {
+Page PageFor(const Box& drawn, bool fit, std::optional<double> tileWidth, double strokeWidth) {
     Page page{0,
               0,
               drawing::kDrawingAreaWidth,
               drawing::kDrawingAreaHeight,
               MillimetresPerUnit(tileWidth),
               tileWidth.has_value()};
-    const auto [left, top, right, bottom] = BoxRound(paths);
     // With nothing drawn, a fitted page shows the drawing area, as the canvas would.
-    if (fit && left <= right) {
-        page.left = left - kFitMargin;
-        page.top = top - kFitMargin;
-        page.width = right - left + 2 * kFitMargin;
-        page.height = bottom - top + 2 * kFitMargin;
+    if (fit && !drawn.Empty()) {
+        // Round caps and joins reach half the stroke beyond the points.
+        const double margin = std::max(kFitMargin, strokeWidth / 2);
+        page.left = drawn.left - margin;
+        page.top = drawn.top - margin;
+        page.width = drawn.right - drawn.left + 2 * margin;
+        page.height = drawn.bottom - drawn.top + 2 * margin;
     }
     return page;
 }
 
-bool WriteSvg(const std::vector<VectorPath>& paths, const Page& page, const Stroke& stroke,
-              QIODevice& device) {
-    const std::string unit = page.inMillimetres ? "mm" : "";
+SvgWriter::SvgWriter(std::streambuf& out, const Page& page, const Stroke& stroke) : mText(out) {
+    const char* unit = page.inMillimetres ? "mm" : "";
     const double scale = page.inMillimetres ? page.millimetresPerUnit : 1;
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                       Number(page.width * scale) + unit + "\" height=\"" +
-                       Number(page.height * scale) + unit + "\" viewBox=\"" + Number(page.left) +
-                       ' ' + Number(page.top) + ' ' + Number(page.width) + ' ' +
-                       Number(page.height) + "\">\n<g fill=\"none\" stroke=\"" + stroke.colour +
-                       "\" stroke-width=\"" + Number(stroke.width) +
-                       "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
-    for (const VectorPath& path : paths)
-        text += "<path d=\"" + PathData(path) + "\"/>\n";
-    text += "</g>\n</svg>\n";
-    return device.write(text.data(), static_cast<qint64>(text.size())) ==
-           static_cast<qint64>(text.size());
+    mText.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"");
+    mText.Number(page.width * scale);
+    mText.Put(unit);
+    mText.Put("\" height=\"");
+    mText.Number(page.height * scale);
+    mText.Put(unit);
+    mText.Put("\" viewBox=\"");
+    mText.Number(page.left);
+    mText.Put(' ');
+    mText.Number(page.top);
+    mText.Put(' ');
+    mText.Number(page.width);
+    mText.Put(' ');
+    mText.Number(page.height);
+    mText.Put('"');
+    std::array<char, 8> colour{};
+    std::snprintf(colour.data(), colour.size(), "#%06X", stroke.colour & 0xFFFFFF);
+    mText.Put(">\n<g fill=\"none\" stroke=\"");
+    mText.Put(colour.data());
+    mText.Put("\" stroke-width=\"");
+    mText.Number(stroke.width);
+    mText.Put("\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n");
 }
 
-bool WritePdf(const std::vector<VectorPath>& paths, const Page& page, const Stroke& stroke,
-              QIODevice& device) {
-    QPdfWriter pdf(&device);
-    pdf.setCreator("kortiva-pile");
-    // Painter units are then points.
-    pdf.setResolution(static_cast<int>(kPointsPerInch));
-    const double millimetres = page.millimetresPerUnit;
-    const QPageSize size(QSizeF(page.width * millimetres, page.height * millimetres),
-                         QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    if (!pdf.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF())))
-        return false;
-    QPainter painter;
-    if (!painter.begin(&pdf))
-        return false;
-    const double pointsPerUnit = millimetres / kMillimetresPerInch * kPointsPerInch;
-    painter.scale(pointsPerUnit, pointsPerUnit);
-    painter.translate(-page.left, -page.top);
-    QPen pen{QColor(QString::fromStdString(stroke.colour))};
-    pen.setWidthF(stroke.width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    for (const VectorPath& path : paths) {
-        QPainterPath drawn;
-        for (const Polyline& line : path) {
-            drawn.moveTo(line.points.front().x, line.points.front().y);
-            for (std::size_t at = 1; at < line.points.size(); ++at)
-                drawn.lineTo(line.points[at].x, line.points[at].y);
-            if (line.closed)
-                drawn.closeSubpath();
+void SvgWriter::Finish() {
+    mText.Put("</g>\n</svg>\n");
+    mText.Flush();
+}
+
+PdfWriter::PdfWriter(std::streambuf& out) : mText(out), mObjectStarts(kObjectCount + 1) {
+    // The second line's bytes above 127 tell programs that look that the file is binary.
+    mText.Put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    BeginObject(kDrawing);
+    mText.Put("<< /Length " + Reference(kDrawingLength) + " >>\nstream\n");
+    mContentStart = mText.Written();
+}
+
+void PdfWriter::BeginObject(std::size_t number) {
+    mObjectStarts[number] = mText.Written();
+    if (mObjectStarts[number] > kLargestPlace)
+        throw SizeError("the PDF file would be larger than its cross-reference table can hold");
+    mText.Put(std::to_string(number) + " 0 obj\n");
+}
+
+void PdfWriter::Finish(const Page& page, const Stroke& stroke) {
+    const std::uint64_t drawingLength = mText.Written() - mContentStart;
+    mText.Put("\nendstream\nendobj\n");
+    BeginObject(kDrawingLength);
+    mText.Put(std::to_string(drawingLength));
+    mText.Put("\nendobj\n");
+
+    // Canvas units to points, y downwards, with the page's top left corner at the origin.
+    const double scale = page.millimetresPerUnit / kMillimetresPerInch * kPointsPerInch;
+    std::stringbuf setupBytes;
+    {
+        TextOutput setup(setupBytes);
+        for (const double value :
+             {scale, 0.0, 0.0, -scale, -scale * page.left, scale * (page.top + page.height)}) {
+            setup.Number(value, kScaleDecimals);
+            setup.Put(' ');
         }
-        painter.drawPath(drawn);
+        setup.Put("cm\n");
+        setup.Number(stroke.width);
+        setup.Put(" w\n1 J\n1 j\n");
+        for (const int shift : {16, 8, 0}) {
+            setup.Number(Component(stroke.colour, shift));
+            setup.Put(' ');
+        }
+        setup.Put("RG\n");
+        setup.Flush();
     }
-    return painter.end();
+    const std::string setupText = setupBytes.str();
+    BeginObject(kPageSetup);
+    mText.Put("<< /Length " + std::to_string(setupText.size()) + " >>\nstream\n");
+    mText.Put(setupText);
+    mText.Put("\nendstream\nendobj\n");
+
+    BeginObject(kPage);
+    mText.Put("<< /Type /Page /Parent " + Reference(kPages) + " /MediaBox [0 0 ");
+    mText.Number(page.width * scale);
+    mText.Put(' ');
+    mText.Number(page.height * scale);
+    mText.Put("] /Resources << >> /Contents [" + Reference(kPageSetup) + ' ' + Reference(kDrawing) +
+              "] >>\nendobj\n");
+    BeginObject(kPages);
+    mText.Put("<< /Type /Pages /Kids [" + Reference(kPage) + "] /Count 1 >>\nendobj\n");
+    BeginObject(kCatalog);
+    mText.Put("<< /Type /Catalog /Pages " + Reference(kPages) + " >>\nendobj\n");
+    BeginObject(kInfo);
+    mText.Put("<< /Creator (kortiva-pile) /Producer (kortiva-pile) >>\nendobj\n");
+
+    const std::uint64_t xref = mText.Written();
+    mText.Put("xref\n0 " + std::to_string(kObjectCount + 1) + "\n0000000000 65535 f \n");
+    for (std::size_t number = 1; number <= kObjectCount; ++number) {
+        std::array<char, 24> entry{};
+        std::snprintf(entry.data(), entry.size(), "%010llu 00000 n \n",
+                      static_cast<unsigned long long>(mObjectStarts[number]));
+        mText.Put(entry.data());
+    }
+    mText.Put("trailer\n<< /Size " + std::to_string(kObjectCount + 1) + " /Root " +
+              Reference(kCatalog) + " /Info " + Reference(kInfo) + " >>\nstartxref\n" +
+              std::to_string(xref) + "\n%%EOF\n");
+    mText.Flush();
 }
 
 } // namespace kortiva::render

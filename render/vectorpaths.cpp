@@ -6,10 +6,12 @@
 #include <clipper.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <numeric>
-#include <unordered_map>
+#include <span>
 #include <utility>
 
 namespace kortiva::render {
@@ -23,6 +25,9 @@ constexpr double kClipperScale = 10000.0;
 // The grown outline is every point at the offset from the drawn one: round about its corners,
 // each arc as a few chords that stray at most this part of the offset from it.
 constexpr double kArcTolerance = 0.05;
+// Far within the range of Clipper's integers (about 4.6e18 at its scale), and far beyond any
+// kerf.
+constexpr double kLargestOffset = 1e9;
 
 // On the canvas the vertical edges run a pixel past their lower vertex, so that the vertex pixel
 // is painted. As lines they end at that vertex, where the lower slanted edge beside them ends.
@@ -31,25 +36,33 @@ constexpr std::array<int, kSlotCount> kEndsWhereEnds = {0, 1, 3, 3, 4, 4};
 // run the other way.
 constexpr std::array<bool, kSlotCount> kRunsBackwards = {true, false, false, true, false, true};
 
-// A glyph's points on the canvas: the chain that its glyph routine draws, at the cell centre.
-std::vector<Point> GlyphPoints(EdgeKind kind, grid::CellCentre centre, int slot) {
-    std::vector<Point> points;
-    for (const drawing::ChainOffset& offset : Module1::GlyphChain(kind, slot))
-        points.push_back(
-            {static_cast<double>(centre.x + offset.dx), static_cast<double>(centre.y + offset.dy)});
-    return points;
-}
+// A glyph's points, at most six: a tab's or a notch's.
+struct EdgeChain {
+    std::array<Point, 6> points;
+    std::size_t size = 0;
+
+    std::span<const Point> Points() const noexcept { return {points.data(), size}; }
+};
 
 // The glyph as a chain from vertex to vertex.
-std::vector<Point> EdgePoints(EdgeKind kind, grid::CellCentre centre, int slot) {
-    std::vector<Point> chain = GlyphPoints(kind, centre, slot);
-    chain.back() = GlyphPoints(EdgeKind::Plain, centre, kEndsWhereEnds[slot]).back();
+EdgeChain EdgePoints(EdgeKind kind, grid::CellCentre centre, int slot) {
+    const drawing::Chain glyph = Module1::GlyphChain(kind, slot);
+    assert(glyph.size() <= EdgeChain{}.points.size());
+    EdgeChain chain;
+    for (const drawing::ChainOffset& offset : glyph)
+        chain.points[chain.size++] = At(centre, offset);
+    chain.points[chain.size - 1] =
+        At(centre, Module1::GlyphChain(EdgeKind::Plain, kEndsWhereEnds[slot]).back());
     return chain;
+}
+
+EdgeChain EdgePoints(const CutPaths::Edge& edge) {
+    return EdgePoints(edge.kind, edge.centre, edge.slot);
 }
 
 // Appends the chain to the path: to its last line when the chain starts at that line's end or
 // the line is still empty, otherwise as a line of its own.
-void Append(VectorPath& path, const std::vector<Point>& chain, bool backwards) {
+void Append(VectorPath& path, std::span<const Point> chain, bool backwards) {
     const auto add = [&](auto begin, auto end) {
         if (path.empty())
             path.push_back({});
@@ -94,7 +107,8 @@ VectorPath Grown(const Polyline& outline, double offset) {
     return result;
 }
 
-// A grid edge, named by the cell above or left of it and its slot there (2, 3 or 4).
+// A grid edge, named by the cell above or left of it and its slot there (2, 3 or 4): 34 bits, as
+// columns and rows stay well inside 16 bits.
 std::uint64_t EdgeKey(const pile::Tile& tile, int slot) {
     int column = tile.column;
     int row = tile.row;
@@ -104,106 +118,135 @@ std::uint64_t EdgeKey(const pile::Tile& tile, int slot) {
         row += grid::kNeighbourSteps[slot].rows;
         slot = grid::FacingSlot(slot);
     }
-    return static_cast<std::uint64_t>(column + 0x10000) << 32 |
-           static_cast<std::uint64_t>(row + 0x10000) << 8 | static_cast<std::uint64_t>(slot);
+    return static_cast<std::uint64_t>(column + 0x8000) << 18 |
+           static_cast<std::uint64_t>(row + 0x8000) << 2 | static_cast<std::uint64_t>(slot - 2);
 }
 
+// Chains end at vertices, whose coordinates are whole numbers within a glyph of the 16-bit
+// range: 34 bits.
 std::uint64_t VertexKey(const Point& point) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::lround(point.x))) << 32 |
-           static_cast<std::uint32_t>(std::lround(point.y));
+    return static_cast<std::uint64_t>(std::lround(point.x) + 0x10000) << 17 |
+           static_cast<std::uint64_t>(std::lround(point.y) + 0x10000);
 }
 
 // The edges to cut as a graph on the tiles' vertices, with one extra edge added between each two
 // odd vertices of a connected part, so that every vertex is even. Walking all edges of a part
-// once (Hierholzer) and leaving out the extra edges gives the fewest paths.
+// once (Hierholzer) and leaving out the extra edges gives the fewest paths. Each edge is its two
+// ends and a bit; each vertex the edges at it, in the order of the edges.
 class CutGraph {
 public:
-    void AddEdge(std::vector<Point> chain) {
-        const int from = Vertex(chain.front());
-        const int to = Vertex(chain.back());
-        Link(from, to);
-        mChains.push_back(std::move(chain));
+    explicit CutGraph(const std::vector<CutPaths::Edge>& edges) : mEdges(edges) {
+        Numbering vertices;
+        mEnds.reserve(edges.size());
+        const auto vertex = [&](const Point& point) {
+            return vertices.Number(VertexKey(point)).first;
+        };
+        for (const CutPaths::Edge& edge : edges) {
+            const EdgeChain chain = EdgePoints(edge);
+            const std::uint32_t from = vertex(chain.points.front());
+            mEnds.emplace_back(from, vertex(chain.points[chain.size - 1]));
+        }
+        mVertices = vertices.Count();
+        mRealEdges = mEnds.size();
     }
 
-    std::vector<VectorPath> Paths() {
-        mRealEdges = mEnds.size();
+    void Draw(PathSink& sink) {
         PairOddVertices();
-        std::vector<VectorPath> paths;
+        LinkVertices();
         mUsed.assign(mEnds.size(), false);
-        mNext.assign(mEdgesAt.size(), 0);
-        for (int vertex = 0; vertex < static_cast<int>(mEdgesAt.size()); ++vertex) {
+        mNext.assign(mFirst.begin(), mFirst.end() - 1);
+        // A walk takes at most every edge: room for that at once, backed only where used, spares
+        // the copies of growing.
+        std::vector<Step> stack;
+        std::vector<Step> circuit;
+        stack.reserve(mEnds.size() + 1);
+        circuit.reserve(mEnds.size() + 1);
+        for (std::uint32_t vertex = 0; vertex < mVertices; ++vertex) {
             if (HasUnusedEdge(vertex))
-                WalkFrom(vertex, paths);
+                WalkFrom(vertex, stack, circuit, sink);
         }
-        return paths;
     }
 
 private:
     struct Step {
-        int vertex;
-        int via; // the edge that led to the vertex, or -1
+        std::uint32_t vertex;
+        std::uint32_t via; // the edge that led to the vertex; unused for the first step
     };
 
-    int Vertex(const Point& point) {
-        const auto [found, added] =
-            mVertices.try_emplace(VertexKey(point), static_cast<int>(mEdgesAt.size()));
-        if (added)
-            mEdgesAt.emplace_back();
-        return found->second;
-    }
-
-    void Link(int from, int to) {
-        mEdgesAt[from].push_back(static_cast<int>(mEnds.size()));
-        mEdgesAt[to].push_back(static_cast<int>(mEnds.size()));
-        mEnds.emplace_back(from, to);
-    }
-
-    int Other(int edge, int vertex) const {
+    std::uint32_t Other(std::uint32_t edge, std::uint32_t vertex) const {
         return mEnds[edge].first == vertex ? mEnds[edge].second : mEnds[edge].first;
     }
 
-    bool IsExtra(int edge) const { return static_cast<std::size_t>(edge) >= mRealEdges; }
+    bool IsExtra(std::uint32_t edge) const { return edge >= mRealEdges; }
 
-    bool HasUnusedEdge(int vertex) {
-        std::size_t& next = mNext[vertex];
-        while (next < mEdgesAt[vertex].size() && mUsed[mEdgesAt[vertex][next]])
+    bool HasUnusedEdge(std::uint32_t vertex) {
+        std::uint32_t& next = mNext[vertex];
+        while (next < mFirst[vertex + 1] && mUsed[mEdgesAt[next]])
             ++next;
-        return next < mEdgesAt[vertex].size();
+        return next < mFirst[vertex + 1];
+    }
+
+    std::vector<std::uint32_t> Degrees() const {
+        std::vector<std::uint32_t> degrees(mVertices);
+        for (const auto& [from, to] : mEnds) {
+            ++degrees[from];
+            ++degrees[to];
+        }
+        return degrees;
     }
 
     void PairOddVertices() {
-        std::vector<int> part(mEdgesAt.size());
+        const std::vector<std::uint32_t> degrees = Degrees();
+        std::vector<std::uint32_t> part(mVertices);
         std::iota(part.begin(), part.end(), 0);
-        const auto root = [&](int vertex) {
+        const auto root = [&](std::uint32_t vertex) {
             while (part[vertex] != vertex)
                 vertex = part[vertex] = part[part[vertex]];
             return vertex;
         };
         for (const auto& [from, to] : mEnds)
             part[root(from)] = root(to);
-        std::unordered_map<int, int> waiting; // a part's odd vertex not yet paired
-        for (int vertex = 0; vertex < static_cast<int>(mEdgesAt.size()); ++vertex) {
-            if (mEdgesAt[vertex].size() % 2 == 0)
+        const auto odd = std::count_if(degrees.begin(), degrees.end(),
+                                       [](std::uint32_t degree) { return degree % 2 != 0; });
+        mEnds.reserve(mEnds.size() + static_cast<std::size_t>(odd) / 2);
+        std::unordered_map<std::uint32_t, std::uint32_t> waiting; // a part's unpaired odd vertex
+        for (std::uint32_t vertex = 0; vertex < mVertices; ++vertex) {
+            if (degrees[vertex] % 2 == 0)
                 continue;
             const auto [found, added] = waiting.try_emplace(root(vertex), vertex);
             if (!added) {
-                Link(found->second, vertex);
+                mEnds.emplace_back(found->second, vertex);
                 waiting.erase(found);
             }
         }
     }
 
-    void WalkFrom(int start, std::vector<VectorPath>& paths) {
-        std::vector<Step> stack{{start, -1}};
-        std::vector<Step> circuit;
+    // The edges at each vertex, in the order of the edges: mEdgesAt from mFirst[v] to
+    // mFirst[v + 1].
+    void LinkVertices() {
+        const std::vector<std::uint32_t> degrees = Degrees();
+        mFirst.assign(mVertices + 1, 0);
+        std::partial_sum(degrees.begin(), degrees.end(), mFirst.begin() + 1);
+        std::vector<std::uint32_t> fill(mFirst.begin(), mFirst.end() - 1);
+        mEdgesAt.resize(mFirst.back());
+        for (std::uint32_t edge = 0; edge < mEnds.size(); ++edge) {
+            mEdgesAt[fill[mEnds[edge].first]++] = edge;
+            mEdgesAt[fill[mEnds[edge].second]++] = edge;
+        }
+    }
+
+    void WalkFrom(std::uint32_t start, std::vector<Step>& stack, std::vector<Step>& circuit,
+                  PathSink& sink) {
+        stack.assign(1, {start, 0});
+        circuit.clear();
         while (!stack.empty()) {
-            const int vertex = stack.back().vertex;
+            const std::uint32_t vertex = stack.back().vertex;
             if (!HasUnusedEdge(vertex)) {
                 circuit.push_back(stack.back());
                 stack.pop_back();
                 continue;
             }
-            const int edge = mEdgesAt[vertex][mNext[vertex]];
+            const std::uint32_t edge = mEdgesAt[mNext[vertex]];
             mUsed[edge] = true;
             stack.push_back({Other(edge, vertex), edge});
         }
@@ -217,119 +260,143 @@ private:
                 extra = step;
         }
         if (!IsExtra(circuit[extra].via)) {
-            VectorPath path;
+            // One closed line: the last step's end is where the first began.
             for (std::size_t step = 1; step <= steps; ++step)
-                Take(circuit, step, path);
-            CloseWhereItStarted(path.front());
-            paths.push_back(std::move(path));
+                Take(circuit, step, step == 1, step == steps, sink);
+            sink.Close();
+            sink.EndPath();
             return;
         }
         // Round the circuit from just after an extra edge, ending a path at each one.
-        VectorPath path;
+        bool drawing = false;
         for (std::size_t count = 1; count <= steps; ++count) {
             const std::size_t step = (extra + count - 1) % steps + 1;
-            if (!IsExtra(circuit[step].via))
-                Take(circuit, step, path);
-            else if (!path.empty())
-                paths.push_back(std::exchange(path, {}));
+            if (!IsExtra(circuit[step].via)) {
+                Take(circuit, step, !drawing, false, sink);
+                drawing = true;
+            } else if (std::exchange(drawing, false)) {
+                sink.EndPath();
+            }
         }
     }
 
-    void Take(const std::vector<Step>& circuit, std::size_t step, VectorPath& path) const {
-        const int edge = circuit[step].via;
-        Append(path, mChains[edge], mEnds[edge].first != circuit[step - 1].vertex);
+    // Draws the step's edge from where the step begins: its first point starts a line or is the
+    // line's last point already.
+    void Take(const std::vector<Step>& circuit, std::size_t step, bool startsLine, bool leaveLast,
+              PathSink& sink) const {
+        const std::uint32_t edge = circuit[step].via;
+        const EdgeChain chain = EdgePoints(mEdges[edge]);
+        const bool backwards = mEnds[edge].first != circuit[step - 1].vertex;
+        const std::size_t end = leaveLast ? chain.size - 1 : chain.size;
+        if (startsLine)
+            sink.MoveTo(chain.points[backwards ? chain.size - 1 : 0]);
+        for (std::size_t at = 1; at < end; ++at)
+            sink.LineTo(chain.points[backwards ? chain.size - 1 - at : at]);
     }
 
-    std::unordered_map<std::uint64_t, int> mVertices;
-    std::vector<std::vector<int>> mEdgesAt;
-    std::vector<std::pair<int, int>> mEnds;
-    std::vector<std::vector<Point>> mChains;
+    const std::vector<CutPaths::Edge>& mEdges;
+    std::size_t mVertices = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> mEnds;
     std::size_t mRealEdges = 0;
+    std::vector<std::uint32_t> mFirst;
+    std::vector<std::uint32_t> mEdgesAt;
     std::vector<bool> mUsed;
-    std::vector<std::size_t> mNext;
+    std::vector<std::uint32_t> mNext;
 };
 
 } // namespace
 
-std::vector<VectorPath> GlyphPaths(const std::vector<pile::Tile>& tiles) {
-    std::vector<VectorPath> paths;
-    for (const pile::Tile& tile : tiles) {
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (tile.kinds[slot] != EdgeKind::None)
-                paths.push_back({{GlyphPoints(tile.kinds[slot], tile.centre, slot)}});
-        }
+void Draw(const VectorPath& path, PathSink& sink) {
+    if (path.empty())
+        return;
+    for (const Polyline& line : path) {
+        sink.MoveTo(line.points.front());
+        for (std::size_t at = 1; at < line.points.size(); ++at)
+            sink.LineTo(line.points[at]);
+        if (line.closed)
+            sink.Close();
     }
-    return paths;
+    sink.EndPath();
 }
 
-std::vector<VectorPath> OutlinePaths(const std::vector<pile::Tile>& tiles, double offset,
-                                     pile::Report& report) {
-    std::vector<VectorPath> paths;
-    for (const pile::Tile& tile : tiles) {
-        // Starts after an undrawn edge, if there is one, so that each run of edges is one line;
-        // otherwise at slot 0.
-        int undrawn = 0;
-        while (undrawn < kSlotCount && tile.kinds[undrawn] != EdgeKind::None)
-            ++undrawn;
-        const bool closed = undrawn == kSlotCount;
-        const int first = closed ? kSlotCount - 1 : undrawn;
-        VectorPath outline;
-        for (int step = 1; step <= kSlotCount; ++step) {
-            const int slot = (first + step) % kSlotCount;
-            if (tile.kinds[slot] == EdgeKind::None) {
-                outline.push_back({}); // the next edge starts a line of its own
-                continue;
-            }
-            Append(outline, EdgePoints(tile.kinds[slot], tile.centre, slot), kRunsBackwards[slot]);
-        }
-        std::erase_if(outline, [](const Polyline& line) { return line.points.empty(); });
-        if (closed) {
-            CloseWhereItStarted(outline.front());
-            paths.push_back(offset > 0 ? Grown(outline.front(), offset) : std::move(outline));
+OutlinePaths::OutlinePaths(double offset) : mOffset(offset) {
+    if (!(offset <= kLargestOffset))
+        throw SizeError("the kerf is too wide to grow the outlines by");
+}
+
+void OutlinePaths::Draw(const pile::Tile& tile, PathSink& sink, pile::Report* report) {
+    // Starts after an undrawn edge, if there is one, so that each run of edges is one line;
+    // otherwise at slot 0.
+    int undrawn = 0;
+    while (undrawn < kSlotCount && tile.kinds[undrawn] != EdgeKind::None)
+        ++undrawn;
+    const bool closed = undrawn == kSlotCount;
+    const int first = closed ? kSlotCount - 1 : undrawn;
+    mOutline.clear();
+    for (int step = 1; step <= kSlotCount; ++step) {
+        const int slot = (first + step) % kSlotCount;
+        if (tile.kinds[slot] == EdgeKind::None) {
+            mOutline.push_back({}); // the next edge starts a line of its own
             continue;
         }
-        std::vector<int> undrawnSlots;
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (tile.kinds[slot] == EdgeKind::None)
-                undrawnSlots.push_back(slot);
-        }
-        report.Add(pile::Severity::Warning, "outline-open", [&](pile::Diagnostic& diagnostic) {
-            diagnostic.where = tile.start;
-            pile::AppendTo(diagnostic.message, "the outline of tile ", tile.column, ',', tile.row,
-                           " is open: its ", pile::EdgesNamed(undrawnSlots),
-                           undrawnSlots.size() == 1 ? " is" : " are", " not drawn",
-                           offset > 0 ? ", so it is not grown by the kerf" : "");
-            diagnostic.tile = pile::TileRef{tile.column, tile.row, -1, tile.start};
-        });
-        paths.push_back(std::move(outline));
+        Append(mOutline, EdgePoints(tile.kinds[slot], tile.centre, slot).Points(),
+               kRunsBackwards[slot]);
     }
-    return paths;
+    std::erase_if(mOutline, [](const Polyline& line) { return line.points.empty(); });
+    if (closed) {
+        CloseWhereItStarted(mOutline.front());
+        if (mOffset > 0)
+            render::Draw(Grown(mOutline.front(), mOffset), sink);
+        else
+            render::Draw(mOutline, sink);
+        return;
+    }
+    render::Draw(mOutline, sink);
+    if (!report)
+        return;
+    std::vector<int> undrawnSlots;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (tile.kinds[slot] == EdgeKind::None)
+            undrawnSlots.push_back(slot);
+    }
+    report->Add(pile::Severity::Warning, "outline-open", [&](pile::Diagnostic& diagnostic) {
+        diagnostic.where = tile.start;
+        pile::AppendTo(diagnostic.message, "the outline of tile ", tile.column, ',', tile.row,
+                       " is open: its ", pile::EdgesNamed(undrawnSlots),
+                       undrawnSlots.size() == 1 ? " is" : " are", " not drawn",
+                       mOffset > 0 ? ", so it is not grown by the kerf" : "");
+        diagnostic.tile = pile::TileRef{tile.column, tile.row, -1, tile.start};
+    });
 }
 
-std::vector<VectorPath> CutPaths(const std::vector<pile::Tile>& tiles) {
-    struct Choice {
-        EdgeKind kind;
-        const pile::Tile* tile;
-        int slot;
-    };
-    std::unordered_map<std::uint64_t, std::size_t> chosenAt;
-    std::vector<Choice> choices;
-    for (const pile::Tile& tile : tiles) {
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            const EdgeKind kind = tile.kinds[slot];
-            if (kind == EdgeKind::None)
-                continue;
-            const auto [found, added] = chosenAt.try_emplace(EdgeKey(tile, slot), choices.size());
-            if (added)
-                choices.push_back({kind, &tile, slot});
-            else if (choices[found->second].kind == EdgeKind::Female && kind == EdgeKind::Male)
-                choices[found->second] = {kind, &tile, slot};
-        }
+void CutPaths::Add(const pile::Tile& tile) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const EdgeKind kind = tile.kinds[slot];
+        if (kind == EdgeKind::None)
+            continue;
+        const Edge edge{tile.centre, static_cast<std::uint8_t>(slot), kind};
+        const auto [number, added] = mEdgeNumbers.Number(EdgeKey(tile, slot));
+        if (added)
+            mEdges.push_back(edge);
+        else if (mEdges[number].kind == EdgeKind::Female && kind == EdgeKind::Male)
+            mEdges[number] = edge;
     }
-    CutGraph graph;
-    for (const Choice& choice : choices)
-        graph.AddEdge(EdgePoints(choice.kind, choice.tile->centre, choice.slot));
-    return graph.Paths();
+}
+
+Box CutPaths::Bounds() const {
+    Box box;
+    for (const Edge& edge : mEdges) {
+        const EdgeChain chain = EdgePoints(edge);
+        for (const Point& point : chain.Points())
+            box.Add(point);
+    }
+    return box;
+}
+
+void CutPaths::Draw(PathSink& sink) {
+    mEdgeNumbers.Clear();
+    CutGraph(mEdges).Draw(sink);
+    decltype(mEdges)().swap(mEdges);
 }
 
 } // namespace kortiva::render

@@ -13,13 +13,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kortiva::render {
 namespace {
@@ -182,17 +187,197 @@ TEST_F(RenderTest, TileWidthGivesTrueScaleInSvgAndPdf) {
         Render({.input = pile, .output = "fit.pdf", .fit = true, .tileWidth = kTileWidth});
     ASSERT_EQ(pdf.status, 0) << pdf.err;
     const testing::PdfPage page = ParsePdf(pdf.output);
+    ASSERT_EQ(page.problem, "");
     double scale = 1;
     for (const std::vector<double>& transform : page.transforms)
         scale *= transform[0];
     const auto [pageLeft, pageRight] = Across(page.points);
     constexpr double kMillimetresPerPoint = 25.4 / 72;
     EXPECT_NEAR((pageRight - pageLeft) * scale * kMillimetresPerPoint, kTileWidth, 1e-4);
-    // QPdfWriter gives the page whole points.
+    // The page is the fitted box itself, not rounded to whole points.
     EXPECT_NEAR(page.mediaWidth * kMillimetresPerPoint, box[2].toDouble() * kMillimetresPerUnit,
-                kMillimetresPerPoint);
+                1e-4);
     EXPECT_NEAR(page.mediaHeight * kMillimetresPerPoint, box[3].toDouble() * kMillimetresPerUnit,
-                kMillimetresPerPoint);
+                1e-4);
+}
+
+// The same drawing as an SVG and as a PDF: the PDF's structure holds, its paths are the SVG's,
+// with the same stroke, and its transform takes the viewBox onto its page.
+struct SameDrawingCase {
+    const char* name;
+    const char* pile;
+    pile::RenderOptions options;
+};
+
+void PrintTo(const SameDrawingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SameDrawingTest : public RenderTest, public ::testing::WithParamInterface<SameDrawingCase> {};
+
+TEST_P(SameDrawingTest, PdfHoldsTheSvgsPathsOnItsPage) {
+    const SameDrawingCase& row = GetParam();
+    pile::RenderOptions options = row.options;
+    options.input = WritePile(row.pile, options.input);
+    const std::string name = options.output;
+    options.output = name + ".svg";
+    const RenderRun svgRun = Render(options);
+    options.output = name + ".pdf";
+    const RenderRun pdfRun = Render(options);
+    ASSERT_LE(svgRun.status, 1) << svgRun.err;
+    EXPECT_EQ(pdfRun.status, svgRun.status);
+    EXPECT_EQ(pdfRun.err, svgRun.err);
+
+    const testing::SvgFile svg = ParseSvg(svgRun.output);
+    const testing::PdfPage pdf = ParsePdf(pdfRun.output);
+    ASSERT_EQ(pdf.problem, "");
+    EXPECT_EQ(pdf.paths, svg.paths);
+    EXPECT_EQ(pdf.lineWidth, svg.strokeWidth);
+    EXPECT_EQ(pdf.colour, (svg.stroke == "#FF0000" ? std::vector<double>{1, 0, 0}
+                                                   : std::vector<double>{0, 0, 0}));
+
+    ASSERT_EQ(pdf.transforms.size(), 1u);
+    const std::vector<double>& t = pdf.transforms[0];
+    const QStringList box = svg.viewBox.split(' ');
+    ASSERT_EQ(box.size(), 4);
+    const double left = box[0].toDouble();
+    const double top = box[1].toDouble();
+    const double right = left + box[2].toDouble();
+    const double bottom = top + box[3].toDouble();
+    const double millimetresPerUnit = options.tileWidth ? *options.tileWidth / 34 : 25.4 / 96;
+    EXPECT_NEAR(t[0], millimetresPerUnit / 25.4 * 72, 1e-9);
+    EXPECT_EQ(t[1], 0);
+    EXPECT_EQ(t[2], 0);
+    EXPECT_EQ(t[3], -t[0]) << "y runs down the canvas and up the page";
+    EXPECT_NEAR(t[0] * left + t[4], 0, 1e-4);
+    EXPECT_NEAR(t[3] * bottom + t[5], 0, 1e-4);
+    EXPECT_NEAR(t[0] * right + t[4], pdf.mediaWidth, 1e-4);
+    EXPECT_NEAR(t[3] * top + t[5], pdf.mediaHeight, 1e-4);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Drawings, SameDrawingTest, ::testing::Values(
+    SameDrawingCase{"Glyphs",     "2,1,MF-MF-\n0,0,mf\n1924,0,--M---\n-3,2,x-F\n",
+        {.input = "pile.txt", .output = "glyphs"}},
+    SameDrawingCase{"Fitted",     "2,1,MF-MF-\n0,0,mf\n-3,2,x-F\n",
+        {.input = "pile.txt", .output = "fitted", .fit = true, .tileWidth = 25}},
+    SameDrawingCase{"Failing",    "0,0,MF-MF-\n2,0,M\n4,x,------\n6,0,------\n",
+        {.input = "pile.txt", .output = "failing", .fit = true}},
+    SameDrawingCase{"Outlines",   "0,0,MFMmfF\n2,0,------\n1,1,--M\n",
+        {.input = "pile.txt", .output = "outlines", .fit = true, .tileWidth = 29, .outline = true,
+         .kerf = 0.37}},
+    SameDrawingCase{"Cut",        "1,1,F-----\n0,0,--MM--\n2,0,-----F\n",
+        {.input = "pile.txt", .output = "cut", .fit = true, .tileWidth = 30, .cut = true}},
+    SameDrawingCase{"WideStroke", "0,0,------\n",
+        {.input = "pile.txt", .output = "wide", .fit = true, .stroke = 7}},
+    SameDrawingCase{"Empty",      "", {.input = "pile.txt", .output = "empty", .fit = true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(RenderTest, FitLeavesRoomForHalfTheStroke) {
+    // 34 mm tiles: a canvas unit is a millimetre.
+    const std::string pile = WritePile("0,0,MF-MF-\n");
+    for (const auto& [stroke, margin] : {std::pair{0.5, 5.0}, {10.0, 5.0}, {30.0, 15.0}}) {
+        const RenderRun run = Render(
+            {.input = pile, .output = "fit.svg", .fit = true, .tileWidth = 34, .stroke = stroke});
+        const testing::SvgFile svg = ParseSvg(run.output);
+        const QStringList box = svg.viewBox.split(' ');
+        ASSERT_EQ(box.size(), 4);
+        const std::vector<Point> points = PointsOf(svg.paths);
+        const auto [left, right] = Across(points);
+        const auto [top, bottom] = std::minmax_element(
+            points.begin(), points.end(),
+            [](const Point& one, const Point& other) { return one.y < other.y; });
+        EXPECT_NEAR(left - box[0].toDouble(), margin, 1e-9) << stroke;
+        EXPECT_NEAR(top->y - box[1].toDouble(), margin, 1e-9) << stroke;
+        EXPECT_NEAR(box[0].toDouble() + box[2].toDouble() - right, margin, 1e-9) << stroke;
+        EXPECT_NEAR(box[1].toDouble() + box[3].toDouble() - bottom->y, margin, 1e-9) << stroke;
+    }
+}
+
+// Every coordinate as a path's data and a content stream hold it: at most four decimals, no
+// trailing zeros, never "-0".
+TEST_F(RenderTest, CoordinatesHaveAtMostFourDecimals) {
+    const std::string pile = WritePile("0,0,MFMmfF\n-7,3,------\n");
+    const pile::RenderOptions options{
+        .input = pile, .output = "grown.svg", .tileWidth = 29, .outline = true, .kerf = 0.37};
+    const QString svg = QString::fromUtf8(Render(options).output);
+    pile::RenderOptions asPdf = options;
+    asPdf.output = "grown.pdf";
+    const QString pdf = QString::fromLatin1(Render(asPdf).output);
+
+    QStringList numbers;
+    auto paths = QRegularExpression("<path d=\"([^\"]*)\"").globalMatch(svg);
+    while (paths.hasNext())
+        numbers += paths.next().captured(1).split(QRegularExpression("[MLZ ]"), Qt::SkipEmptyParts);
+    const qsizetype inSvg = numbers.size();
+    auto points = QRegularExpression("^(\\S+) (\\S+) [ml]$", QRegularExpression::MultilineOption)
+                      .globalMatch(pdf);
+    while (points.hasNext()) {
+        const auto point = points.next();
+        numbers << point.captured(1) << point.captured(2);
+    }
+    EXPECT_GT(inSvg, 100);
+    EXPECT_EQ(numbers.size(), 2 * inSvg);
+    const QRegularExpression written("^-?(0|[1-9][0-9]*)(\\.[0-9]{0,3}[1-9])?$");
+    qsizetype fractions = 0;
+    for (const QString& number : numbers) {
+        EXPECT_TRUE(written.match(number).hasMatch() && number != "-0") << number.toStdString();
+        fractions += number.contains('.');
+    }
+    EXPECT_GT(fractions, inSvg) << "the grown outlines' points lie between whole units";
+}
+
+// A size that no number in the file can hold ends the run before anything is written.
+struct TooLargeCase {
+    const char* name;
+    pile::RenderOptions options;
+    std::string err;
+};
+
+void PrintTo(const TooLargeCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TooLargeTest : public RenderTest, public ::testing::WithParamInterface<TooLargeCase> {};
+
+TEST_P(TooLargeTest, IsAnErrorAndLeavesNothing) {
+    pile::RenderOptions options = GetParam().options;
+    options.input = WritePile("0,0,MF-MF-\n", options.input);
+    const RenderRun run = Render(options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "kortiva-pile: error: " + GetParam().err + ": nothing was written\n");
+    EXPECT_EQ(QDir(mFolder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"pile.txt"});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Sizes, TooLargeTest, ::testing::Values(
+    TooLargeCase{"SvgPage", {.input = "pile.txt", .output = "big.svg", .tileWidth = 1e308},
+        "a size is too large to write"},
+    TooLargeCase{"PdfPage", {.input = "pile.txt", .output = "big.pdf", .fit = true,
+        .tileWidth = 1e308}, "a size is too large to write"},
+    TooLargeCase{"Stroke",  {.input = "pile.txt", .output = "thick.svg", .tileWidth = 1e-300,
+        .stroke = 1e300}, "a size is too large to write"},
+    TooLargeCase{"Kerf",    {.input = "pile.txt", .output = "wide.pdf", .tileWidth = 34,
+        .outline = true, .kerf = 1e300}, "the kerf is too wide to grow the outlines by"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(RenderTest, StandardInputIsHeldAndReadForEachPass) {
+    const std::string pile = WritePile("0,0,MF-MF-\n2,0,------\n5,1,-M-F\n");
+    const RenderRun fromFile = Render({.input = pile, .output = "file.svg", .fit = true});
+    const int saved = ::dup(STDIN_FILENO);
+    const int file = ::open(pile.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDIN_FILENO);
+    ::close(file);
+    const RenderRun fromInput = Render({.input = "-", .output = "input.svg", .fit = true});
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    EXPECT_EQ(fromInput.err, fromFile.err);
+    EXPECT_EQ(fromInput.output, fromFile.output);
+    EXPECT_EQ(ParseSvg(fromFile.output).paths.size(), 16u);
 }
 
 TEST_F(RenderTest, OutlineJoinsTheEdgesAtTheirVertices) {
@@ -311,6 +496,17 @@ TEST_F(RenderTest, CutCutsEachEdgeOnceAlongTheTab) {
     std::sort(expected.begin(), expected.end(), ComesBefore);
     std::sort(cut.begin(), cut.end(), ComesBefore);
     EXPECT_EQ(cut, expected) << "each segment once, none twice";
+}
+
+TEST_F(RenderTest, CutOfALoneTileIsOneClosedPath) {
+    const testing::SvgFile svg = ParseSvg(
+        Render(
+            {.input = WritePile("0,0,-M----\n"), .output = "cut.svg", .tileWidth = 30, .cut = true})
+            .output);
+    ASSERT_EQ(svg.paths.size(), 1u);
+    ASSERT_EQ(svg.paths[0].size(), 1u);
+    EXPECT_TRUE(svg.paths[0][0].closed);
+    EXPECT_EQ(svg.paths[0][0].points.size(), 10u) << "six vertices and the tab's four corners";
 }
 
 TEST_F(RenderTest, CutReportsAnEdgeThatDoesNotFitAndFollowsTheTileListedFirst) {

@@ -7,11 +7,11 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
-#include <QtEndian>
 
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kortiva::testing {
@@ -83,43 +83,154 @@ inline std::vector<Segment> SegmentsOf(const render::VectorPath& subpaths) {
     return segments;
 }
 
-// What QPdfWriter puts on its one page: the transformations and the path points, in user units.
+// What a PDF of kortiva-pile's holds on its one page, read the way a viewer finds it: from the
+// cross-reference table at the end to the catalog, the page and its content streams in order.
 struct PdfPage {
+    std::string problem;   // the first fault of the file's structure; empty when there is none
     double mediaWidth = 0; // points
     double mediaHeight = 0;
     std::vector<std::vector<double>> transforms; // a b c d e f of each cm
-    std::vector<render::Point> points;           // of every m and l
+    double lineWidth = 0;
+    std::vector<double> colour;            // of the RG
+    std::vector<render::VectorPath> paths; // one for each S, in user units
+    std::vector<render::Point> points;     // of every m and l
+};
+
+class PdfReader {
+public:
+    // Byte for character, so that positions stay byte offsets.
+    static QString Latin1(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+
+    explicit PdfReader(const QByteArray& pdf) : mPdf(pdf) {}
+
+    PdfPage Read() {
+        PdfPage page;
+        page.problem = ReadPage(page);
+        return page;
+    }
+
+private:
+    std::string ReadPage(PdfPage& page) {
+        if (!mPdf.startsWith("%PDF-1."))
+            return "no header";
+        const auto tail = QRegularExpression("startxref\n(\\d+)\n%%EOF\n$").match(Latin1(mPdf));
+        if (!tail.hasMatch())
+            return "no startxref at the end";
+        const qsizetype xref = tail.captured(1).toLongLong();
+        if (mPdf.mid(xref, 5) != "xref\n")
+            return "startxref does not point at the table";
+        const auto table = QRegularExpression("^xref\n0 (\\d+)\n").match(Latin1(mPdf.mid(xref)));
+        const int count = table.captured(1).toInt();
+        qsizetype at = xref + table.capturedLength(0);
+        for (int number = 0; number < count; ++number, at += 20) {
+            const QByteArray entry = mPdf.mid(at, 20);
+            if (!QRegularExpression("^\\d{10} \\d{5} [nf] \n$").match(Latin1(entry)).hasMatch())
+                return "bad cross-reference entry " + entry.toStdString();
+            mOffsets.push_back(entry.left(10).toLongLong());
+            const QByteArray begins = QByteArray::number(number) + " 0 obj\n";
+            if (entry[17] == 'n' && mPdf.mid(mOffsets.back(), begins.size()) != begins)
+                return "the table misplaces object " + std::to_string(number);
+        }
+        const QByteArray trailer = mPdf.mid(at);
+        if (!trailer.startsWith("trailer\n"))
+            return "no trailer";
+        if (QRegularExpression("/Size (\\d+)").match(Latin1(trailer)).captured(1).toInt() != count)
+            return "the trailer's size is not the table's";
+        const QByteArray catalog = Object(Reference(trailer, "Root"));
+        const QByteArray pages = Object(Reference(catalog, "Pages"));
+        const auto kids = QRegularExpression("/Kids \\[(\\d+) 0 R\\]").match(Latin1(pages));
+        if (!catalog.contains("/Type /Catalog") || !pages.contains("/Count 1") || !kids.hasMatch())
+            return "no catalog with one page";
+        const QByteArray pageObject = Object(kids.captured(1).toInt());
+        const auto media =
+            QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]").match(Latin1(pageObject));
+        if (!media.hasMatch())
+            return "no MediaBox";
+        page.mediaWidth = media.captured(1).toDouble();
+        page.mediaHeight = media.captured(2).toDouble();
+        QByteArray content;
+        auto contents = QRegularExpression("(\\d+) 0 R")
+                            .globalMatch(QRegularExpression("/Contents \\[([^\\]]*)\\]")
+                                             .match(Latin1(pageObject))
+                                             .captured(1));
+        while (contents.hasNext()) {
+            std::string problem;
+            content += Stream(contents.next().captured(1).toInt(), problem);
+            if (!problem.empty())
+                return problem;
+        }
+        ReadContent(content, page);
+        return "";
+    }
+
+    // The number of the object that the dictionary's key refers to, or -1.
+    static int Reference(const QByteArray& dictionary, const QString& key) {
+        const auto match = QRegularExpression("/" + key + " (\\d+) 0 R").match(Latin1(dictionary));
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    }
+
+    // From "N 0 obj" to "endobj".
+    QByteArray Object(int number) const {
+        if (number <= 0 || number >= static_cast<int>(mOffsets.size()))
+            return {};
+        const qsizetype begin = mPdf.indexOf('\n', mOffsets[number]) + 1;
+        return mPdf.mid(begin, mPdf.indexOf("endobj", begin) - begin);
+    }
+
+    QByteArray Stream(int number, std::string& problem) const {
+        const QByteArray object = Object(number);
+        const auto direct =
+            QRegularExpression("^<< /Length (\\d+) >>\nstream\n").match(Latin1(object));
+        const auto indirect =
+            QRegularExpression("^<< /Length (\\d+) 0 R >>\nstream\n").match(Latin1(object));
+        qsizetype length = direct.captured(1).toLongLong();
+        if (indirect.hasMatch())
+            length = Object(indirect.captured(1).toInt()).trimmed().toLongLong();
+        else if (!direct.hasMatch())
+            problem = "object " + std::to_string(number) + " is not a stream";
+        const qsizetype start = (indirect.hasMatch() ? indirect : direct).capturedLength(0);
+        if (object.mid(start + length) != "\nendstream\n")
+            problem = "the length of stream " + std::to_string(number) + " is wrong";
+        return object.mid(start, length);
+    }
+
+    static void ReadContent(const QByteArray& content, PdfPage& page) {
+        std::vector<double> numbers;
+        render::VectorPath path;
+        for (const QByteArray& token : content.simplified().split(' ')) {
+            bool number = false;
+            const double value = token.toDouble(&number);
+            if (number) {
+                numbers.push_back(value);
+                continue;
+            }
+            if (token == "cm") {
+                page.transforms.emplace_back(numbers.end() - 6, numbers.end());
+            } else if (token == "w") {
+                page.lineWidth = numbers.back();
+            } else if (token == "RG") {
+                page.colour.assign(numbers.end() - 3, numbers.end());
+            } else if (token == "m" || token == "l") {
+                const render::Point point{numbers[numbers.size() - 2], numbers.back()};
+                if (token == "m")
+                    path.emplace_back();
+                path.back().points.push_back(point);
+                page.points.push_back(point);
+            } else if (token == "h") {
+                path.back().closed = true;
+            } else if (token == "S") {
+                page.paths.push_back(std::exchange(path, {}));
+            }
+            numbers.clear();
+        }
+    }
+
+    const QByteArray& mPdf;
+    std::vector<qsizetype> mOffsets;
 };
 
 inline PdfPage ParsePdf(const QByteArray& pdf) {
-    PdfPage page;
-    const auto media = QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")
-                           .match(QString::fromLatin1(pdf));
-    page.mediaWidth = media.captured(1).toDouble();
-    page.mediaHeight = media.captured(2).toDouble();
-    const qsizetype dictionary = pdf.indexOf("/FlateDecode");
-    const qsizetype start = pdf.indexOf("stream\n", dictionary) + 7;
-    const qsizetype end = pdf.indexOf("endstream", start);
-    // qUncompress wants the length first; it grows its buffer when that is too small.
-    QByteArray compressed(4, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(16 * (end - start)), compressed.data());
-    compressed += pdf.mid(start, end - start);
-    const QList<QByteArray> tokens = qUncompress(compressed).simplified().split(' ');
-    std::vector<double> numbers;
-    for (const QByteArray& token : tokens) {
-        bool number = false;
-        const double value = token.toDouble(&number);
-        if (number) {
-            numbers.push_back(value);
-            continue;
-        }
-        if (token == "cm")
-            page.transforms.emplace_back(numbers.end() - 6, numbers.end());
-        else if (token == "m" || token == "l")
-            page.points.push_back({numbers[numbers.size() - 2], numbers.back()});
-        numbers.clear();
-    }
-    return page;
+    return PdfReader(pdf).Read();
 }
 
 } // namespace kortiva::testing
