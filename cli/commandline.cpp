@@ -1,5 +1,6 @@
 #include "cli/commandline.h"
 
+#include "cli/solvecommands.h"
 #include "pile/check.h"
 #include "pile/renderoptions.h"
 
@@ -140,6 +141,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     AddCheck(app, check);
     RenderCommand render;
     AddRender(app, render);
+    SolveCommands solve(app);
     try {
         app.parse(argc, argv);
         RefuseVectorOptionsForPng(render);
@@ -152,6 +154,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         check.options.threads = std::max(1u, std::thread::hardware_concurrency());
         return pile::Check(check.options, out);
     }
+    if (solve.Parsed())
+        return solve.Run(out, err);
     return renderer(render.options);
 }
 

@@ -30,18 +30,19 @@ std::string IgnoredRest(const reader::EdgeCodeList& codes) {
     return Quoted(rest);
 }
 
-// Most tiles: six codes that each draw an edge, and nothing after them. Each such code is a byte.
+} // namespace
+
 bool EdgeCodesClean(const ReadTile& read) {
     return read.codes.size() == kSlotCount && read.tile.kinds.AllDrawn();
 }
 
-void WarnOfEdgeCodes(const ReadTile& read, Report& report) {
+void ReportEdgeCodes(const ReadTile& read, Report& report, Severity severity) {
     const reader::EdgeCodeList codes = reader::SplitEdgeCodes(read.codes);
     const Tile& tile = read.tile;
     // A warning about one edge code is reported at its character, the others where the edge
     // codes begin.
     const auto warn = [&](int slot, const auto&... message) {
-        report.Add(Severity::Warning, [&](Diagnostic& diagnostic) {
+        report.Add(severity, [&](Diagnostic& diagnostic) {
             diagnostic.where =
                 slot < 0 ? read.codesStart
                          : reader::CharacterPosition(read.codesStart, read.codesQuoted, read.codes,
@@ -72,6 +73,8 @@ void WarnOfEdgeCodes(const ReadTile& read, Report& report) {
     }
 }
 
+namespace {
+
 // What the check gathers from the records of one file.
 class RecordCheck {
 public:
@@ -98,7 +101,7 @@ private:
     void Take(const ReadTile& tile) {
         ++mTileCount;
         if (!EdgeCodesClean(tile)) [[unlikely]]
-            WarnOfEdgeCodes(tile, mReport);
+            ReportEdgeCodes(tile, mReport, Severity::Warning);
         mTiles.Add(tile.tile);
     }
 

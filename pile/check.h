@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pile/pilereading.h"
 #include "pile/report.h"
 
 #include <ostream>
@@ -21,5 +22,11 @@ struct CheckOptions {
 // a summary line for each file. The report of each file comes out whole, in the order the files
 // are given. Returns the exit status: 1 when any error was reported.
 int Check(const CheckOptions& options, std::ostream& out);
+
+// Most tiles: six codes that each draw an edge, and nothing after them. Each such code is a byte.
+bool EdgeCodesClean(const ReadTile& tile);
+// Reports edge codes that draw nothing (at the character) and edge codes shorter or longer than
+// six characters (where they begin): `check` warns of them, the solver refuses them.
+void ReportEdgeCodes(const ReadTile& tile, Report& report, Severity severity);
 
 } // namespace kortiva::pile

@@ -14,6 +14,11 @@ constexpr int kSlotBits = grid::EdgeKinds::kBitsPerSlot;
 constexpr std::array<EdgeKind, grid::kEdgeKinds> kMeets{EdgeKind::None, EdgeKind::Female,
                                                         EdgeKind::Male, EdgeKind::Plain};
 
+// Both bits of each slot that a demand decides.
+constexpr unsigned Decided(Pattern demand) noexcept {
+    return ((demand | demand >> 1) & 0x555u) * 3u;
+}
+
 // For every demand, the patterns of drawn edges that meet it, one list after another.
 struct MatchTable {
     std::array<int, kPatterns + 1> begin;
@@ -27,8 +32,7 @@ struct MatchTable {
         }
         for (int demand = 0; demand < kPatterns; ++demand) {
             begin[static_cast<std::size_t>(demand)] = static_cast<int>(patterns.size());
-            // Both bits of each slot that the demand decides.
-            const unsigned decided = ((demand | demand >> 1) & 0x555) * 3u;
+            const unsigned decided = Decided(static_cast<Pattern>(demand));
             for (const Pattern tile : tiles) {
                 if ((tile & decided) == static_cast<unsigned>(demand))
                     patterns.push_back(tile);
@@ -100,6 +104,11 @@ int Model::OptionCount(int cell, int cap) const noexcept {
             break;
     }
     return count;
+}
+
+bool Model::Holds(int cell, Pattern pattern) const noexcept {
+    const Pattern demand = mDemands[static_cast<std::size_t>(cell)];
+    return (pattern & Decided(demand)) == demand && Left(pattern) > 0;
 }
 
 void Model::Constrain(int cell) noexcept {

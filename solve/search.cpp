@@ -1,5 +1,7 @@
 #include "solve/search.h"
 
+#include "solve/choice.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -49,56 +51,13 @@ Search::Search(const Board& board, const Kinds& kinds, BorderRule border, StopRu
     mNextProgress = Clock::now() + kProgressEvery;
 }
 
-int Search::ChooseCell() {
-    int best = kNoCell;
-    int fewest = std::numeric_limits<int>::max();
-    int ties = 0;
-    for (const int cell : mModel.Constrained()) {
-        // One more than the fewest so far tells a tie from a worse cell.
-        const int count = mModel.OptionCount(
-            cell, fewest == std::numeric_limits<int>::max() ? fewest : fewest + 1);
-        if (count < fewest) {
-            best = cell;
-            fewest = count;
-            ties = 1;
-            if (count == 0)
-                break;
-        } else if (count == fewest && mShuffled) {
-            mNoise = mNoise * 6364136223846793005u + 1442695040888963407u;
-            if ((mNoise >> 33) % static_cast<std::uint64_t>(++ties) == 0)
-                best = cell;
-        }
-    }
-    return best != kNoCell ? best : mModel.FirstEmpty(0);
-}
-
 void Search::PushLevel(int cell) {
     const auto begin = static_cast<int>(mOptions.size());
     mOptions.resize(mOptions.size() + Model::kMaxOptions);
     Pattern* const options = mOptions.data() + begin;
     const int count = mModel.Options(cell, options);
+    MostLeftFirst(mModel, options, count, mShuffled ? &mNoise : nullptr);
     mOptions.resize(static_cast<std::size_t>(begin + count));
-    // The kinds with the most tiles left first; among equals, in turn order or at random.
-    mOrderKeys.clear();
-    for (int at = 0; at < count; ++at) {
-        std::uint32_t noise = 0;
-        if (mShuffled) {
-            mNoise = mNoise * 6364136223846793005u + 1442695040888963407u;
-            noise = static_cast<std::uint32_t>(mNoise >> 49);
-        }
-        mOrderKeys.push_back(static_cast<std::uint32_t>(mModel.Left(options[at])) << 15 | noise);
-    }
-    if (count > 1) {
-        std::vector<std::pair<std::uint32_t, Pattern>> sorted;
-        sorted.reserve(static_cast<std::size_t>(count));
-        for (int at = 0; at < count; ++at)
-            sorted.emplace_back(mOrderKeys[static_cast<std::size_t>(at)], options[at]);
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& one, const auto& other) {
-            return one.first > other.first;
-        });
-        for (int at = 0; at < count; ++at)
-            options[at] = sorted[static_cast<std::size_t>(at)].second;
-    }
     mLevels.push_back({cell, begin, begin + count, begin});
 }
 
@@ -133,7 +92,7 @@ Search::Step Search::Run(std::int64_t deadEndBudget) {
         if (!advance) {
             if (mModel.PlacedCount() == mModel.Size())
                 return Step::Solution;
-            PushLevel(ChooseCell());
+            PushLevel(FewestOptions(mModel, mShuffled ? &mNoise : nullptr).cell);
         }
         advance = false;
         for (;;) {
@@ -211,8 +170,7 @@ void Search::Mend() {
     // The placements of the stopped run stay, as if they had been there from the start.
     mLevels.clear();
     mOptions.clear();
-    mNoise = mNoise * 6364136223846793005u + 1442695040888963407u;
-    const int radius = 1 + static_cast<int>((mNoise >> 40) % kMendRadii);
+    const int radius = 1 + static_cast<int>(NextNoise(mNoise) % kMendRadii);
     // Breadth first from the empty cells, `radius` steps out.
     std::vector<int>& frontier = mScratch;
     frontier.clear();
@@ -253,13 +211,15 @@ void Search::Tell(Tally& tally) const {
     }
 }
 
-Ending Search::Count(std::int64_t limit, Tally& tally) {
+Ending Search::Count(std::int64_t limit, Tally& tally, const SolutionCall& onSolution) {
     tally = Tally{0, std::vector<std::int64_t>(mBoard.Turns().size())};
     for (;;) {
         switch (Run(std::numeric_limits<std::int64_t>::max())) {
         case Step::Solution:
             Tell(tally);
             ++mCounters.solutions;
+            if (onSolution)
+                onSolution(mModel.Placements());
             if (limit > 0 && tally.solutions >= limit) {
                 Unwind();
                 return Ending::Limit;

@@ -19,7 +19,8 @@ struct Counters {
     std::int64_t deadEnds = 0;   // cells found that nothing left can fill
     std::int64_t restarts = 0;
     std::int64_t solutions = 0;
-    int mostPlaced = 0; // the most tiles on the board at once
+    std::int64_t cacheHits = 0; // counting: states met again
+    int mostPlaced = 0;         // the most tiles on the board at once
 };
 
 // When a search gives up before its end.
@@ -58,8 +59,9 @@ public:
     // none.
     Ending First(std::vector<Pattern>& solution);
     // Counts solutions: two differ when some cell holds a different pattern. Stops at `limit`
-    // (0: none).
-    Ending Count(std::int64_t limit, Tally& tally);
+    // (0: none). Each solution found goes to `onSolution` where there is one.
+    using SolutionCall = std::function<void(const std::vector<Pattern>& solution)>;
+    Ending Count(std::int64_t limit, Tally& tally, const SolutionCall& onSolution = {});
 
     const Counters& Figures() const noexcept { return mCounters; }
 
@@ -73,7 +75,6 @@ private:
 
     enum class Step { Solution, Exhausted, Restart, Stopped };
     Step Run(std::int64_t deadEndBudget);
-    int ChooseCell();
     void PushLevel(int cell);
     void Unwind();
     void Clear();
@@ -87,7 +88,6 @@ private:
     Counters mCounters;
     std::vector<Level> mLevels;
     std::vector<Pattern> mOptions;
-    std::vector<std::uint32_t> mOrderKeys;
     std::vector<int> mScratch;
     std::vector<int> mDistance;
     bool mShuffled = false;
