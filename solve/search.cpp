@@ -218,9 +218,8 @@ Ending Search::Count(std::int64_t limit, Tally& tally, const SolutionCall& onSol
         case Step::Solution:
             Tell(tally);
             ++mCounters.solutions;
-            if (onSolution)
-                onSolution(mModel.Placements());
-            if (limit > 0 && tally.solutions >= limit) {
+            if ((onSolution && !onSolution(mModel.Placements())) ||
+                (limit > 0 && tally.solutions >= limit)) {
                 Unwind();
                 return Ending::Limit;
             }

@@ -59,8 +59,9 @@ public:
     // none.
     Ending First(std::vector<Pattern>& solution);
     // Counts solutions: two differ when some cell holds a different pattern. Stops at `limit`
-    // (0: none). Each solution found goes to `onSolution` where there is one.
-    using SolutionCall = std::function<void(const std::vector<Pattern>& solution)>;
+    // (0: none). Each solution found goes to `onSolution` where there is one, which stops the
+    // count (as at the limit) by giving false.
+    using SolutionCall = std::function<bool(const std::vector<Pattern>& solution)>;
     Ending Count(std::int64_t limit, Tally& tally, const SolutionCall& onSolution = {});
 
     const Counters& Figures() const noexcept { return mCounters; }

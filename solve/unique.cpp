@@ -1,5 +1,6 @@
 #include "solve/unique.h"
 
+#include "solve/count.h"
 #include "solve/generate.h"
 
 #include <utility>
@@ -72,21 +73,26 @@ Ending GenerateUnique(const Board& board, double plainShare, Random& random, con
         std::int64_t solutionsBefore = kCountLimit + 1;
         for (std::int64_t change = 0; change <= kChangesPerSet; ++change) {
             const Kinds kinds(BagOf(set));
-            Search search(board, kinds, BorderRule::Plain, stop);
+            Counting counting(board, kinds, BorderRule::Plain, stop);
             Tally tally;
-            std::vector<Pattern> other;
-            const Ending ending =
-                search.Count(kCountLimit, tally, [&](const std::vector<Pattern>& solution) {
-                    if (other.empty() && !TurnOf(board, set, solution))
-                        other = solution;
-                });
+            const Ending ending = counting.Count(kCountLimit, tally);
             ++found.counts;
             if (ending == Ending::Stopped)
                 return Ending::Stopped;
-            if (other.empty()) {
+            if (ending == Ending::Complete && tally.UpToTurning() == 1) {
                 found.patterns = std::move(set);
                 return Ending::Complete;
             }
+            // Another solution than the set's own, turned or not.
+            std::vector<Pattern> other;
+            Search search(board, kinds, BorderRule::Plain, stop);
+            Tally seen;
+            if (search.Count(0, seen, [&](const std::vector<Pattern>& solution) {
+                    if (!TurnOf(board, set, solution))
+                        other = solution;
+                    return other.empty();
+                }) == Ending::Stopped)
+                return Ending::Stopped;
             if (tally.solutions > solutionsBefore && random.Below(4) != 0) {
                 set = before;
             } else {
