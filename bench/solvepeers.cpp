@@ -56,6 +56,9 @@ std::string Median(std::vector<Timing> timings) {
     for (const Timing& timing : timings)
         over += timing.capped;
     std::string result = text;
+    std::snprintf(text, sizeof text, ", at most %.4f s", timings.back().seconds);
+    if (!timings.back().capped)
+        result += text;
     if (over > 0)
         result += " (" + std::to_string(over) + " of " + std::to_string(timings.size()) +
                   " stopped at the cap)";

@@ -209,9 +209,9 @@ std::string StopCause() {
 
 void PrintCounters(std::ostream& err, const solve::Counters& counters, double seconds) {
     err << "placements " << counters.placements << ", dead ends " << counters.deadEnds
-        << ", restarts " << counters.restarts << ", states met again " << counters.cacheHits
-        << ", solutions " << counters.solutions << ", most placed " << counters.mostPlaced << ", "
-        << std::fixed << std::setprecision(3) << seconds << " s\n";
+        << ", restarts " << counters.restarts << ", solutions " << counters.solutions
+        << ", most placed " << counters.mostPlaced << ", " << std::fixed << std::setprecision(3)
+        << seconds << " s\n";
 }
 
 // Writes the result to the output file, whole, or to standard output. False when it cannot.

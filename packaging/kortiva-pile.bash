@@ -1,5 +1,5 @@
 # bash completion for kortiva-pile: subcommands, options, pile files (.txt) to read and
-# drawings (.png, .svg, .pdf) to write.
+# drawings (.png, .svg, .pdf) and piles to write.
 _kortiva_pile()
 {
     local cur prev words cword split
@@ -8,7 +8,7 @@ _kortiva_pile()
     local subcommand='' word
     for word in "${words[@]:1:cword-1}"; do
         case $word in
-            check | render)
+            check | render | solve | generate)
                 subcommand=$word
                 break
                 ;;
@@ -16,8 +16,32 @@ _kortiva_pile()
     done
 
     case $subcommand,$prev in
-        check,--format)
+        check,--format | solve,--format | generate,--format)
             COMPREPLY=($(compgen -W 'text json' -- "$cur"))
+            return
+            ;;
+        solve,--board)
+            COMPREPLY=($(compgen -W 'pile hexagon:' -- "$cur"))
+            [[ $cur == h* ]] && compopt -o nospace
+            _filedir txt
+            return
+            ;;
+        generate,--board)
+            COMPREPLY=($(compgen -W 'hexagon:' -- "$cur"))
+            compopt -o nospace
+            _filedir txt
+            return
+            ;;
+        solve,--border)
+            COMPREPLY=($(compgen -W 'plain any' -- "$cur"))
+            return
+            ;;
+        solve,-o | solve,--output | generate,-o | generate,--output)
+            _filedir txt
+            return
+            ;;
+        solve,--limit | solve,--time-limit | generate,--time-limit | generate,--plain | \
+            generate,--seed)
             return
             ;;
         render,-o | render,--output)
@@ -35,11 +59,19 @@ _kortiva_pile()
         '') options='--help --version' ;;
         check) options='--format -q --quiet --help' ;;
         render) options='-o --output --fit --tile-width --stroke --outline --cut --kerf --help' ;;
+        solve)
+            options='--board --border --count --limit -o --output --format --time-limit -q
+                --quiet -v --verbose --help'
+            ;;
+        generate)
+            options='--board --plain --seed --shuffle --unique -o --output --format
+                --time-limit -q --quiet -v --verbose --help'
+            ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     elif [[ -z $subcommand ]]; then
-        COMPREPLY=($(compgen -W 'check render' -- "$cur"))
+        COMPREPLY=($(compgen -W 'check render solve generate' -- "$cur"))
     else
         _filedir txt
     fi

@@ -2,8 +2,6 @@
 
 #include "solve/choice.h"
 
-#include "solve/random.h"
-
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -16,13 +14,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kCheckEvery = 1024;
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
-// The cache starts small and doubles while it fills, up to this many entries (24 bytes each).
-constexpr std::size_t kFirstCacheSize = std::size_t{1} << 12;
-constexpr std::size_t kLargestCacheSize = std::size_t{1} << 18;
-// Entries looked at for a key before one is overwritten.
-constexpr std::size_t kProbes = 4;
-// States with fewer empty cells are not kept: searching them again costs less than keeping them.
-constexpr int kLeastKept = 10;
 constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t Add(std::int64_t one, std::int64_t other) {
@@ -31,14 +22,6 @@ std::int64_t Add(std::int64_t one, std::int64_t other) {
 
 std::int64_t Times(std::int64_t one, std::int64_t other) {
     return other != 0 && one > kMost / other ? kMost : one * other;
-}
-
-std::uint64_t Mix(std::uint64_t value) {
-    value ^= value >> 33;
-    value *= 0xFF51AFD7ED558CCDu;
-    value ^= value >> 33;
-    value *= 0xC4CEB9FE1A85EC53u;
-    return value ^ (value >> 33);
 }
 
 } // namespace
@@ -53,15 +36,6 @@ Counting::Counting(const Board& board, const Kinds& kinds, BorderRule border, St
         const Cell b = cells[static_cast<std::size_t>(other)];
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
-    Random random(0x4B6F72746976u);
-    mKindKeys.resize(static_cast<std::size_t>(2 * (kinds.Count() + 1)));
-    for (std::uint64_t& key : mKindKeys)
-        key = random.Next();
-    mCellKeys.resize(static_cast<std::size_t>(board.Size()));
-    for (std::uint64_t& key : mCellKeys)
-        key = random.Next();
-    for (int cell = 0; cell < board.Size(); ++cell)
-        Account(cell, true);
     mNextProgress = Clock::now() + kProgressEvery;
 }
 
@@ -83,81 +57,10 @@ bool Counting::ShouldStop() {
     return mStopped;
 }
 
-// A cell's share of the state: where it is and what it must hold, while it is empty and
-// something demands anything of it.
-void Counting::Account(int cell, bool in) {
-    const Pattern demand = mModel.Demand(cell);
-    if (mModel.Placed(cell) != 0 || demand == 0)
-        return;
-    const std::uint64_t term = static_cast<std::uint64_t>(cell) << 12 | demand;
-    const std::uint64_t key = Mix(term);
-    const std::uint64_t check = Mix(term ^ 0x5DEECE66Du);
-    mBoundaryKey += in ? key : 0 - key;
-    mBoundaryCheck += in ? check : 0 - check;
-}
-
-void Counting::AccountAround(int cell, bool in) {
-    Account(cell, in);
-    for (const int neighbour : mBoard.Neighbours(cell)) {
-        if (neighbour != kNoCell)
-            Account(neighbour, in);
-    }
-}
-
 void Counting::Place(int cell, Pattern pattern) {
-    AccountAround(cell, false);
     mModel.Place(cell, pattern);
-    AccountAround(cell, true);
-    const auto kind = static_cast<std::size_t>(mModel.TheKinds().KindOf(pattern));
-    mUsedKey += mKindKeys[2 * kind];
-    mUsedCheck += mKindKeys[2 * kind + 1];
-    mPlacedKey += mCellKeys[static_cast<std::size_t>(cell)];
     ++mCounters.placements;
-}
-
-void Counting::TakeOut(int cell) {
-    const auto kind = static_cast<std::size_t>(mModel.TheKinds().KindOf(mModel.Placed(cell)));
-    mUsedKey -= mKindKeys[2 * kind];
-    mUsedCheck -= mKindKeys[2 * kind + 1];
-    mPlacedKey -= mCellKeys[static_cast<std::size_t>(cell)];
-    AccountAround(cell, false);
-    mModel.TakeOut(cell);
-    AccountAround(cell, true);
-}
-
-Counting::Entry* Counting::Find(std::uint64_t key, std::uint64_t check) {
-    if (mCache.empty())
-        return nullptr;
-    const std::size_t mask = mCache.size() - 1;
-    for (std::size_t probe = 0; probe < kProbes; ++probe) {
-        Entry& entry = mCache[(key + probe) & mask];
-        if (entry.solutions >= 0 && entry.key == key && entry.check == check)
-            return &entry;
-    }
-    return nullptr;
-}
-
-void Counting::Keep(std::uint64_t key, std::uint64_t check, std::int64_t solutions) {
-    if (mCache.size() < kLargestCacheSize && 2 * (mCacheUsed + 1) > mCache.size()) {
-        std::vector<Entry> old =
-            std::exchange(mCache, std::vector<Entry>(std::max(kFirstCacheSize, 2 * mCache.size())));
-        mCacheUsed = 0;
-        for (const Entry& entry : old) {
-            if (entry.solutions >= 0)
-                Keep(entry.key, entry.check, entry.solutions);
-        }
-    }
-    const std::size_t mask = mCache.size() - 1;
-    Entry* slot = &mCache[key & mask];
-    for (std::size_t probe = 0; probe < kProbes; ++probe) {
-        Entry& entry = mCache[(key + probe) & mask];
-        if (entry.solutions < 0) {
-            slot = &entry;
-            ++mCacheUsed;
-            break;
-        }
-    }
-    *slot = {key, check, solutions};
+    mCounters.mostPlaced = std::max(mCounters.mostPlaced, mModel.PlacedCount());
 }
 
 std::int64_t Counting::Below() {
@@ -167,15 +70,6 @@ std::int64_t Counting::Below() {
     }
     if (ShouldStop())
         return 0;
-    // The state: which cells are filled, with which tiles, and what the empty ones must hold.
-    const bool kept = mModel.Size() - mModel.PlacedCount() >= kLeastKept;
-    const std::uint64_t key = Mix(mPlacedKey ^ Mix(mUsedKey ^ Mix(mBoundaryKey)));
-    const std::uint64_t check = mPlacedKey * 3 + mUsedCheck * 5 + mBoundaryCheck;
-    if (const Entry* entry = kept ? Find(key, check) : nullptr) {
-        ++mCounters.cacheHits;
-        mFound = Add(mFound, Times(mWeight, entry->solutions));
-        return entry->solutions;
-    }
     const CellChoice choice = FewestOptions(mModel);
     if (choice.options == 0) {
         ++mCounters.deadEnds;
@@ -189,11 +83,9 @@ std::int64_t Counting::Below() {
     for (int option = 0; option < count && !ShouldStop(); ++option) {
         Place(choice.cell, mOptions[begin + static_cast<std::size_t>(option)]);
         solutions = Add(solutions, Below());
-        TakeOut(choice.cell);
+        mModel.TakeOut(choice.cell);
     }
     mOptions.resize(begin);
-    if (kept && !mStopped && !(mLimit > 0 && mFound >= mLimit))
-        Keep(key, check, solutions);
     return solutions;
 }
 
@@ -231,7 +123,7 @@ std::int64_t Counting::All() {
                 continue;
             Place(cell, options[static_cast<std::size_t>(option)]);
             solutions = Add(solutions, Times(orbit, Below()));
-            TakeOut(cell);
+            mModel.TakeOut(cell);
         }
     }
     return solutions;
@@ -269,7 +161,7 @@ std::int64_t Counting::Unturned(const BoardTurn& turn, const std::vector<std::ve
         if (placed == length)
             solutions = Add(solutions, Unturned(turn, orbits, next + 1));
         while (placed > 0)
-            TakeOut(orbit[static_cast<std::size_t>(--placed)]);
+            mModel.TakeOut(orbit[static_cast<std::size_t>(--placed)]);
     }
     mOptions.resize(begin);
     return solutions;

@@ -43,10 +43,6 @@ public:
     int OptionCount(int cell, int cap) const noexcept;
     // Whether the cell can hold the pattern.
     bool Holds(int cell, Pattern pattern) const noexcept;
-    // What the cell's placed neighbours and the border demand of it: None where nothing does.
-    Pattern Demand(int cell) const noexcept { return mDemands[static_cast<std::size_t>(cell)]; }
-    // How many of the cell's edges a demand decides.
-    int DecidedSlots(int cell) const noexcept { return mDecided[static_cast<std::size_t>(cell)]; }
 
     void Place(int cell, Pattern pattern) noexcept;
     void TakeOut(int cell) noexcept;

@@ -19,8 +19,7 @@ struct Counters {
     std::int64_t deadEnds = 0;   // cells found that nothing left can fill
     std::int64_t restarts = 0;
     std::int64_t solutions = 0;
-    std::int64_t cacheHits = 0; // counting: states met again
-    int mostPlaced = 0;         // the most tiles on the board at once
+    int mostPlaced = 0; // the most tiles on the board at once
 };
 
 // When a search gives up before its end.
