@@ -10,10 +10,6 @@
 namespace kortiva::solve {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr std::int64_t kCheckEvery = 1024;
-constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t Add(std::int64_t one, std::int64_t other) {
@@ -27,7 +23,7 @@ std::int64_t Times(std::int64_t one, std::int64_t other) {
 } // namespace
 
 Counting::Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop)
-    : mBoard(board), mModel(board, kinds, border), mStop(std::move(stop)),
+    : mBoard(board), mModel(board, kinds, border), mWatch(std::move(stop)),
       mOrder(static_cast<std::size_t>(board.Size())) {
     std::iota(mOrder.begin(), mOrder.end(), 0);
     const auto& cells = board.Cells();
@@ -36,24 +32,13 @@ Counting::Counting(const Board& board, const Kinds& kinds, BorderRule border, St
         const Cell b = cells[static_cast<std::size_t>(other)];
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
-    mNextProgress = Clock::now() + kProgressEvery;
 }
 
 bool Counting::ShouldStop() {
     if (mStopped || (mLimit > 0 && mFound >= mLimit))
         return true;
-    if (mStop.interrupted && mStop.interrupted->load(std::memory_order_relaxed))
-        return mStopped = true;
-    if (mCounters.placements < mNextCheck)
-        return false;
-    mNextCheck = mCounters.placements + kCheckEvery;
-    const Clock::time_point now = Clock::now();
-    if (mStop.progress && now >= mNextProgress) {
-        mNextProgress = now + kProgressEvery;
-        mCounters.solutions = mFound;
-        mStop.progress(mModel, mCounters);
-    }
-    mStopped = mStop.deadline && now >= *mStop.deadline;
+    mCounters.solutions = mFound;
+    mStopped = mWatch.Due(mModel, mCounters);
     return mStopped;
 }
 

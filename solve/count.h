@@ -34,15 +34,13 @@ private:
 
     const Board& mBoard;
     Model mModel;
-    StopRule mStop;
+    StopWatch mWatch;
     Counters mCounters;
     std::vector<int> mOrder; // cells by row, then column
     std::int64_t mLimit = 0;
     std::int64_t mFound = 0;
     std::int64_t mWeight = 1; // the solutions that each one found stands for
     bool mStopped = false;
-    std::int64_t mNextCheck = 0;
-    std::chrono::steady_clock::time_point mNextProgress;
     std::vector<Pattern> mOptions;
 };
 

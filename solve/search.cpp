@@ -9,8 +9,6 @@
 namespace kortiva::solve {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Dead ends allowed before the first start over, and the unit of the later allowances.
 constexpr std::int64_t kRestartUnit = 64;
 // Dead ends allowed to a run that mends the last one, how many such runs follow a run from an
@@ -19,9 +17,6 @@ constexpr std::int64_t kRestartUnit = 64;
 constexpr std::int64_t kMendUnit = 16;
 constexpr std::int64_t kMendsPerRun = 64;
 constexpr std::uint64_t kMendRadii = 3;
-// Placements between looks at the clock.
-constexpr std::int64_t kCheckEvery = 1024;
-constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
 // Luby's sequence 1, 1, 2, 1, 1, 2, 4, 1, ...: its term `index`, from 1.
 std::int64_t Luby(std::int64_t index) {
@@ -46,9 +41,8 @@ std::int64_t Tally::UpToTurning() const noexcept {
 }
 
 Search::Search(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop)
-    : mBoard(board), mModel(board, kinds, border), mStop(std::move(stop)) {
+    : mBoard(board), mModel(board, kinds, border), mWatch(std::move(stop)) {
     mLevels.reserve(static_cast<std::size_t>(board.Size()));
-    mNextProgress = Clock::now() + kProgressEvery;
 }
 
 void Search::PushLevel(int cell) {
@@ -69,20 +63,6 @@ void Search::Unwind() {
         mLevels.pop_back();
     }
     mOptions.clear();
-}
-
-bool Search::ShouldStop() {
-    if (mStop.interrupted && mStop.interrupted->load(std::memory_order_relaxed))
-        return true;
-    if (mCounters.placements < mNextCheck)
-        return false;
-    mNextCheck = mCounters.placements + kCheckEvery;
-    const Clock::time_point now = Clock::now();
-    if (mStop.progress && now >= mNextProgress) {
-        mNextProgress = now + kProgressEvery;
-        mStop.progress(mModel, mCounters);
-    }
-    return mStop.deadline && now >= *mStop.deadline;
 }
 
 Search::Step Search::Run(std::int64_t deadEndBudget) {
@@ -111,7 +91,7 @@ Search::Step Search::Run(std::int64_t deadEndBudget) {
             mOptions.resize(static_cast<std::size_t>(top.begin));
             mLevels.pop_back();
         }
-        if (ShouldStop())
+        if (mWatch.Due(mModel, mCounters))
             return Step::Stopped;
         if (mCounters.deadEnds > deadEndBudget)
             return Step::Restart;

@@ -3,6 +3,7 @@
 #include "solve/board.h"
 #include "solve/kinds.h"
 #include "solve/model.h"
+#include "solve/stop.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,23 +13,6 @@
 #include <vector>
 
 namespace kortiva::solve {
-
-// What a search did, for a verbose run and for its progress.
-struct Counters {
-    std::int64_t placements = 0; // tiles put on a cell
-    std::int64_t deadEnds = 0;   // cells found that nothing left can fill
-    std::int64_t restarts = 0;
-    std::int64_t solutions = 0;
-    int mostPlaced = 0; // the most tiles on the board at once
-};
-
-// When a search gives up before its end.
-struct StopRule {
-    std::optional<std::chrono::steady_clock::time_point> deadline;
-    const std::atomic<bool>* interrupted = nullptr;
-    // Called now and then while the search runs (about ten times a second).
-    std::function<void(const Model& model, const Counters& counters)> progress;
-};
 
 enum class Ending {
     Complete, // searched to the end: found one, or counted all
@@ -79,12 +63,11 @@ private:
     void Unwind();
     void Clear();
     void Mend();
-    bool ShouldStop();
     void Tell(Tally& tally) const;
 
     const Board& mBoard;
     Model mModel;
-    StopRule mStop;
+    StopWatch mWatch;
     Counters mCounters;
     std::vector<Level> mLevels;
     std::vector<Pattern> mOptions;
@@ -92,8 +75,6 @@ private:
     std::vector<int> mDistance;
     bool mShuffled = false;
     std::uint64_t mNoise = 0;
-    std::int64_t mNextCheck = 0;
-    std::chrono::steady_clock::time_point mNextProgress;
 };
 
 } // namespace kortiva::solve

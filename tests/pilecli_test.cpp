@@ -52,14 +52,9 @@ struct CommandCase {
     const char* writes = nullptr; // a file that must exist afterwards
 };
 
-class CommandLineTest : public PileFolderTest, public ::testing::WithParamInterface<CommandCase> {};
-
-TEST_P(CommandLineTest, ExitsAndWritesWhereExpected) {
-    const CommandCase& row = GetParam();
-    WritePile("0,0,--M---\n2,0,-----F\n", "good.txt");
-    WritePile("0,0,MF\n", "short.txt");
-    WritePile("0,0,------\n2,x,------\n", "bad.txt");
-    const auto [status, out, err] = RunPile(KORTIVA_PILE, mFolder.path(), row.arguments);
+// Runs the row's command line in the folder and checks its status, its streams and its output.
+void ExpectRunAsRow(const CommandCase& row, const QString& folder) {
+    const auto [status, out, err] = RunPile(KORTIVA_PILE, folder, row.arguments);
     EXPECT_EQ(status, row.status) << out << err;
     for (const auto& [stream, expected] : {std::pair{out, row.out}, std::pair{err, row.err}}) {
         if (expected.empty()) {
@@ -69,8 +64,18 @@ TEST_P(CommandLineTest, ExitsAndWritesWhereExpected) {
         }
     }
     if (row.writes) {
-        EXPECT_TRUE(QFile::exists(mFolder.filePath(row.writes)));
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(row.writes)));
     }
+}
+
+class CommandLineTest : public PileFolderTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandLineTest, ExitsAndWritesWhereExpected) {
+    const CommandCase& row = GetParam();
+    WritePile("0,0,--M---\n2,0,-----F\n", "good.txt");
+    WritePile("0,0,MF\n", "short.txt");
+    WritePile("0,0,------\n2,x,------\n", "bad.txt");
+    ExpectRunAsRow(row, mFolder.path());
 }
 
 const std::string kUsage = "\nRun 'kortiva-pile --help' for more information.\n";
@@ -216,18 +221,7 @@ TEST_P(SolveCommandTest, ExitsAndWritesWhereExpected) {
     WritePile("0,0,Mx----\n", "codes.txt");
     // The tabs of the first tile are not side by side, as every cell of the triangle needs.
     WritePile("0,0,-M-M--\n2,0,----MF\n1,1,FF----\n", "swapped.txt");
-    const auto [status, out, err] = RunPile(KORTIVA_PILE, mFolder.path(), row.arguments);
-    EXPECT_EQ(status, row.status) << out << err;
-    for (const auto& [stream, expected] : {std::pair{out, row.out}, std::pair{err, row.err}}) {
-        if (expected.empty()) {
-            EXPECT_EQ(stream, "");
-        } else {
-            EXPECT_NE(stream.find(expected), std::string::npos) << stream;
-        }
-    }
-    if (row.writes) {
-        EXPECT_TRUE(QFile::exists(mFolder.filePath(row.writes)));
-    }
+    ExpectRunAsRow(row, mFolder.path());
 }
 
 // clang-format off
