@@ -42,18 +42,17 @@ constexpr int kStopped = 3; // the time limit or Ctrl-C came first
 // The version of the JSON objects' keys.
 constexpr int kSchema = 1;
 
-// The hexagon a board option names ("hexagon:4"), if it names one.
+// The side of the hexagon a board option names ("hexagon:4"), 0 where what follows is not a
+// whole number; none where it names no hexagon.
 std::optional<int> HexagonSide(const std::string& board) {
     constexpr std::string_view kPrefix = "hexagon:";
     if (!board.starts_with(kPrefix))
         return std::nullopt;
-    int side = 0;
     const std::string digits = board.substr(kPrefix.size());
     if (digits.empty() || digits.size() > 6 ||
         digits.find_first_not_of("0123456789") != std::string::npos)
         return 0;
-    side = std::stoi(digits);
-    return side;
+    return std::stoi(digits);
 }
 
 const CLI::Validator kBoardName(
@@ -269,8 +268,12 @@ struct GenerateOptions {
 // The board an option names; none, with the errors reported, when it cannot be had.
 std::optional<solve::Board> BoardOf(const std::string& name, const std::vector<solve::BagTile>* bag,
                                     const CommonOptions& common, std::ostream& err) {
-    if (name == "pile" && bag)
-        return solve::Board(solve::CellsOf(*bag));
+    if (name == "pile") {
+        if (bag)
+            return solve::Board(solve::CellsOf(*bag));
+        err << "kortiva-pile: error: --board: generate needs hexagon:N or a pile file\n";
+        return std::nullopt;
+    }
     if (const std::optional<int> side = HexagonSide(name)) {
         try {
             return solve::Board::Hexagon(*side);
