@@ -29,16 +29,17 @@ std::optional<std::vector<BagTile>> ReadTiles(const std::string& path, PileUse u
                 const auto key = static_cast<std::uint32_t>(static_cast<std::uint16_t>(tile.row))
                                      << 16 |
                                  static_cast<std::uint16_t>(tile.column);
-                const auto [first, added] = listed.emplace(key, tile.start);
-                if (!added) {
+                const auto emplaced = listed.emplace(key, tile.start);
+                if (!emplaced.second) {
+                    const reader::Position first = emplaced.first->second;
                     report.Add(pile::Severity::Error, [&](pile::Diagnostic& diagnostic) {
                         diagnostic.where = tile.start;
                         diagnostic.message = "tile ";
                         pile::AppendTileName(diagnostic.message, tile.column, tile.row);
                         pile::AppendTo(diagnostic.message, " is listed again (first on line ",
-                                       first->second.line, "): a board holds each cell once");
+                                       first.line, "): a board holds each cell once");
                         diagnostic.tile = pile::TileRef{tile.column, tile.row, -1, tile.start};
-                        diagnostic.other = pile::TileRef{tile.column, tile.row, -1, first->second};
+                        diagnostic.other = pile::TileRef{tile.column, tile.row, -1, first};
                     });
                     return;
                 }
