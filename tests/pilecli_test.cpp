@@ -313,7 +313,8 @@ TEST_F(PileFolderTest, InterruptedSearchSaysSo) {
     process.setWorkingDirectory(mFolder.path());
     process.start(KORTIVA_PILE, {"solve", "--count", "big.txt"});
     ASSERT_TRUE(process.waitForStarted());
-    QThread::msleep(300);
+    // Well after the search has started; a count of side 7 goes on far longer.
+    QThread::msleep(1000);
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitCode(), 3);

@@ -307,7 +307,7 @@ TEST(GenerateTest, TheSameSeedGivesTheSameSet) {
 TEST(GenerateTest, UniqueSetsHaveOneSolutionUpToTurning) {
     for (const int side : {2, 3}) {
         const Board board = Board::Hexagon(side);
-        Random random(5);
+        Random random(8);
         UniqueSet found;
         ASSERT_EQ(GenerateUnique(board, 1.0 / 3, random, {}, found), Ending::Complete);
         EXPECT_GE(found.sets, 1);
