@@ -474,6 +474,9 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
                 << " (seed " << seed << ")\n";
     } else {
         patterns = solve::RandomFitting(*board, share, random);
+        // A drawn seed is told, so that the same set can be made again.
+        if (!options.seed && !common.quiet && !common.Json())
+            err << "kortiva-pile: generate: seed " << seed << '\n';
     }
     const std::vector<solve::PlacedTile> tiles =
         solve::ListTiles(*board, patterns, options.shuffle, random);
