@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 
 #include "cli/helpformat.h"
+#include "cli/solvecommands.h"
 #include "cli/suggestion.h"
 #include "pile/check.h"
 #include "pile/exitstatus.h"
@@ -260,17 +261,25 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     AddCheck(app, check);
     RenderCommand render;
     AddRender(app, render);
+    SolveCommands solve(app);
+    std::vector<CLI::App*> commands = {check.command, render.command};
+    for (CLI::App* command : solve.Apps())
+        commands.push_back(command);
+    std::vector<std::string> topics;
+    for (CLI::App* command : commands) {
+        command->allow_extras();
+        topics.push_back(command->get_name());
+    }
     std::string helpTopic;
     CLI::App* help = app.add_subcommand("help", "Shows the help of kortiva-pile or of a command.");
-    help->add_option("COMMAND", helpTopic, "check or render")->type_name("");
-    for (CLI::App* command : {check.command, render.command})
-        command->allow_extras();
+    help->add_option("COMMAND", helpTopic, "The command")->type_name("");
 
-    const std::vector<std::string> commands = {"check", "render", "help"};
-    if (const std::optional<UsageError> unknown = UnknownCommand(argc, argv, commands))
+    std::vector<std::string> names = topics;
+    names.push_back("help");
+    if (const std::optional<UsageError> unknown = UnknownCommand(argc, argv, names))
         return Refuse(*unknown, err);
     std::string helpOf = "kortiva-pile";
-    for (CLI::App* command : {check.command, render.command}) {
+    for (CLI::App* command : commands) {
         if (std::find(argv + 1, argv + argc, command->get_name()) != argv + argc) {
             helpOf = "kortiva-pile " + command->get_name();
             break;
@@ -280,7 +289,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         app.parse(argc, argv);
         if (const std::optional<UsageError> left = LeftOver(&app, "kortiva-pile"))
             return Refuse(*left, err);
-        for (CLI::App* command : {check.command, render.command}) {
+        for (CLI::App* command : commands) {
             if (command->parsed()) {
                 if (const std::optional<UsageError> left = LeftOver(command, helpOf))
                     return Refuse(*left, err);
@@ -300,13 +309,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             out << app.help();
             return pile::kDone;
         }
-        for (CLI::App* command : {check.command, render.command}) {
+        for (CLI::App* command : commands) {
             if (command->get_name() == helpTopic) {
                 out << command->help(app.get_name());
                 return pile::kDone;
             }
         }
-        return Refuse(UnknownCommand(helpTopic, {"check", "render"}), err);
+        return Refuse(UnknownCommand(helpTopic, topics), err);
     }
     if (check.command->parsed()) {
         pile::ReportStyle& style = check.options.style;
@@ -317,6 +326,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         check.options.threads = std::max(1u, std::thread::hardware_concurrency());
         return pile::Check(check.options, out, err);
     }
+    if (solve.Parsed())
+        return solve.Run(out, err, StyleFor("auto", terminals.error));
     render.options.style = StyleFor(render.colour, terminals.error);
     return renderer(render.options);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/grid.h"
+
 #include <span>
 
 // Pictures are Qt images; this header only names them, so drawing code needs no Qt.
@@ -7,13 +9,12 @@ class QImage;
 
 namespace kortiva::drawing {
 
-// The main window's canvas is 640 x 750 pixels, its two-pixel sunken border included. Every
-// drawing covers the area inside the border, on the screen and in a file alike.
-inline constexpr int kCanvasWidth = 640;
-inline constexpr int kCanvasHeight = 750;
-inline constexpr int kCanvasBorder = 2;
-inline constexpr int kDrawingAreaWidth = kCanvasWidth - 2 * kCanvasBorder;
-inline constexpr int kDrawingAreaHeight = kCanvasHeight - 2 * kCanvasBorder;
+// The canvas and its drawing area, as the grid places cells on them.
+using grid::kCanvasBorder;
+using grid::kCanvasHeight;
+using grid::kCanvasWidth;
+using grid::kDrawingAreaHeight;
+using grid::kDrawingAreaWidth;
 
 // A point of a chain of segments, as an offset in pixels from where the chain is drawn.
 struct ChainOffset {

@@ -23,6 +23,14 @@ struct CellCentre {
 // Where the main window puts the centre of cell 0,0 whenever it is activated.
 inline constexpr CellCentre kOrigin{50, 50};
 
+// The main window's canvas is 640 x 750 pixels, its two-pixel sunken border included. Every
+// drawing covers the area inside the border, on the screen and in a file alike.
+inline constexpr int kCanvasWidth = 640;
+inline constexpr int kCanvasHeight = 750;
+inline constexpr int kCanvasBorder = 2;
+inline constexpr int kDrawingAreaWidth = kCanvasWidth - 2 * kCanvasBorder;
+inline constexpr int kDrawingAreaHeight = kCanvasHeight - 2 * kCanvasBorder;
+
 // A cell has a vertex at the top and one at the bottom, and vertical left and right edges. Its
 // vertices, clockwise from the top, as offsets from its centre.
 struct Offset {
@@ -72,6 +80,15 @@ public:
     // No slot holds None.
     constexpr bool AllDrawn() const noexcept { return ((mBits | mBits >> 1) & 0x555) == 0x555; }
 
+    // The kinds of the same tile turned clockwise by `steps` sixths of a turn (any whole number,
+    // negative ones turn it back): the edge in slot s moves to slot s + steps.
+    constexpr EdgeKinds Turned(int steps) const noexcept {
+        constexpr int kAllBits = kBitsPerSlot * kSlotCount;
+        const int shift = kBitsPerSlot * ((steps % kSlotCount + kSlotCount) % kSlotCount);
+        const unsigned bits = mBits;
+        return FromBits(static_cast<std::uint16_t>(bits << shift | bits >> (kAllBits - shift)));
+    }
+
     constexpr bool operator==(const EdgeKinds&) const noexcept = default;
 
 private:
@@ -106,6 +123,22 @@ inline constexpr std::array<Step, kSlotCount> kNeighbourSteps{{
     {-1, 1},
     {-2, 0},
 }};
+
+// An offset between cells turned clockwise about the first by `steps` sixths of a turn, so that
+// kNeighbourSteps[s] becomes kNeighbourSteps[s + steps]. Offsets between cells of one board have
+// columns + rows even; for others the result means nothing.
+constexpr Step Turned(Step offset, int steps) noexcept {
+    // As a sum of steps right (2, 0) and lower-right (1, 1). A sixth of a turn makes right
+    // lower-right, and lower-right lower-left, which is lower-right less right.
+    int right = (offset.columns - offset.rows) / 2;
+    int lowerRight = offset.rows;
+    for (int turn = (steps % kSlotCount + kSlotCount) % kSlotCount; turn > 0; --turn) {
+        const int nextRight = -lowerRight;
+        lowerRight += right;
+        right = nextRight;
+    }
+    return {2 * right + lowerRight, lowerRight};
+}
 
 // The neighbour's edge that meets edge slot s: the opposite one.
 constexpr int FacingSlot(int slot) noexcept {

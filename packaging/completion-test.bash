@@ -32,7 +32,7 @@ offers() {
     fi
 }
 
-offers 'kortiva-pile '                             check help render
+offers 'kortiva-pile '                             check generate help render solve
 offers 'kortiva-pile r'                            render
 offers 'kortiva-pile --'                           --help --version
 offers 'kortiva-pile check '                       TILES.TXT more.txt piles
@@ -50,7 +50,20 @@ offers 'kortiva-pile render --c'                   --color --cut
 offers 'kortiva-pile render --tile-width '
 offers 'kortiva-pile render --format '             pdf png svg
 offers 'kortiva-pile check --color '                always auto never
-offers 'kortiva-pile help '                        check render
+offers 'kortiva-pile help '                        check generate render solve
 offers 'kortiva-pile check render '                TILES.TXT more.txt piles
+offers 'kortiva-pile s'                            solve
+offers 'kortiva-pile solve '                       TILES.TXT more.txt piles
+offers 'kortiva-pile solve --c'                    --count
+offers 'kortiva-pile solve --border '              any plain
+offers 'kortiva-pile solve --board '               TILES.TXT hexagon: more.txt pile piles
+offers 'kortiva-pile solve --board h'              hexagon:
+offers 'kortiva-pile solve TILES.TXT -o '          TILES.TXT more.txt piles
+offers 'kortiva-pile solve --format '              json text
+offers 'kortiva-pile solve --time-limit '
+offers 'kortiva-pile generate --s'                 --seed --shuffle
+offers 'kortiva-pile generate --u'                 --unique
+offers 'kortiva-pile generate --board '            TILES.TXT hexagon: more.txt piles
+offers 'kortiva-pile generate --plain '
 
 exit $((failures > 0))

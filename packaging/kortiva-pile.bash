@@ -1,5 +1,5 @@
 # bash completion for kortiva-pile: subcommands, options, pile files (.txt) to read and
-# drawings (.png, .svg, .pdf) to write.
+# drawings (.png, .svg, .pdf) and piles to write.
 _kortiva_pile()
 {
     local cur prev words cword split
@@ -8,7 +8,7 @@ _kortiva_pile()
     local subcommand='' word
     for word in "${words[@]:1:cword-1}"; do
         case $word in
-            check | render | help)
+            check | render | solve | generate | help)
                 subcommand=$word
                 break
                 ;;
@@ -16,7 +16,7 @@ _kortiva_pile()
     done
 
     case $subcommand,$prev in
-        check,--format)
+        check,--format | solve,--format | generate,--format)
             COMPREPLY=($(compgen -W 'text json' -- "$cur"))
             return
             ;;
@@ -26,6 +26,30 @@ _kortiva_pile()
             ;;
         check,--color | render,--color)
             COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
+            return
+            ;;
+        solve,--board)
+            COMPREPLY=($(compgen -W 'pile hexagon:' -- "$cur"))
+            [[ $cur == h* ]] && compopt -o nospace
+            _filedir txt
+            return
+            ;;
+        generate,--board)
+            COMPREPLY=($(compgen -W 'hexagon:' -- "$cur"))
+            compopt -o nospace
+            _filedir txt
+            return
+            ;;
+        solve,--border)
+            COMPREPLY=($(compgen -W 'plain any' -- "$cur"))
+            return
+            ;;
+        solve,-o | solve,--output | generate,-o | generate,--output)
+            _filedir txt
+            return
+            ;;
+        solve,--limit | solve,--time-limit | generate,--time-limit | generate,--plain | \
+            generate,--seed)
             return
             ;;
         render,-o | render,--output)
@@ -44,14 +68,22 @@ _kortiva_pile()
         check) options='--format -q --quiet --color --help' ;;
         render) options='-o --output --format --fit --tile-width --stroke --outline --cut --kerf
             --color --help' ;;
+        solve)
+            options='--board --border --count --limit -o --output --format --time-limit -q
+                --quiet -v --verbose --help'
+            ;;
+        generate)
+            options='--board --plain --seed --shuffle --unique -o --output --format
+                --time-limit -q --quiet -v --verbose --help'
+            ;;
         help) options='' ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     elif [[ -z $subcommand ]]; then
-        COMPREPLY=($(compgen -W 'check render help' -- "$cur"))
+        COMPREPLY=($(compgen -W 'check render solve generate help' -- "$cur"))
     elif [[ $subcommand == help ]]; then
-        COMPREPLY=($(compgen -W 'check render' -- "$cur"))
+        COMPREPLY=($(compgen -W 'check render solve generate' -- "$cur"))
     else
         _filedir txt
     fi

@@ -32,21 +32,20 @@ std::string IgnoredRest(const reader::EdgeCodeList& codes) {
     return Quoted(rest);
 }
 
-// Most tiles: six codes that each draw an edge, and nothing after them. Each such code is a byte.
+} // namespace
+
 bool EdgeCodesClean(const ReadTile& read) {
     return read.codes.size() == kSlotCount && read.tile.kinds.AllDrawn();
 }
 
-void WarnOfEdgeCodes(const ReadTile& read, Report& report) {
+void ReportEdgeCodes(const ReadTile& read, Report& report, Severity severity) {
     const reader::EdgeCodeList codes = reader::SplitEdgeCodes(read.codes);
     const Tile& tile = read.tile;
-    // A warning about one edge code is reported at its character, the others where the edge
-    // codes begin.
-    // Each warning points at the character it speaks of: an edge code's own, the first after the
+    // Each points at the character it speaks of: an edge code's own, the first after the
     // sixth; or where the edge codes begin, for what they lack.
     const auto warn = [&](std::string_view code, std::optional<int> character, int slot,
                           const auto&... message) {
-        report.Add(Severity::Warning, code, [&](Diagnostic& diagnostic) {
+        report.Add(severity, code, [&](Diagnostic& diagnostic) {
             diagnostic.where =
                 character ? reader::CharacterPosition(read.codesStart, read.codesQuoted, read.codes,
                                                       static_cast<std::size_t>(*character))
@@ -77,6 +76,8 @@ void WarnOfEdgeCodes(const ReadTile& read, Report& report) {
              " after the sixth is ignored");
     }
 }
+
+namespace {
 
 // How many columns the first edge code stands after where its record begins, when the six stand
 // on the record's line a column each (no line end, and no doubled quote between quotes); 0 when
@@ -136,7 +137,7 @@ private:
             mTiles.Add(tile.tile, PlainCodesOffset(tile));
             return;
         }
-        WarnOfEdgeCodes(tile, mReport);
+        ReportEdgeCodes(tile, mReport, Severity::Warning);
         mTiles.Add(tile.tile, CodesOffset(tile));
     }
 

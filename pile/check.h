@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pile/pilereading.h"
 #include "pile/report.h"
 
 #include <ostream>
@@ -21,5 +22,11 @@ struct CheckOptions {
 // the files are given ("-" is standard input). Why a file could not be read goes to `err` as
 // well. Returns the exit status (ExitStatus): the worst of the files'.
 int Check(const CheckOptions& options, std::ostream& out, std::ostream& err);
+
+// Most tiles: six codes that each draw an edge, and nothing after them. Each such code is a byte.
+bool EdgeCodesClean(const ReadTile& tile);
+// Reports edge codes that draw nothing (at the character) and edge codes shorter or longer than
+// six characters (where they begin): `check` warns of them, the solver refuses them.
+void ReportEdgeCodes(const ReadTile& tile, Report& report, Severity severity);
 
 } // namespace kortiva::pile

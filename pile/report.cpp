@@ -117,13 +117,9 @@ std::string Base64(std::string_view bytes) {
     return encoded;
 }
 
-// A file's name as JSON: its text where it is UTF-8, its bytes in base64 where it is not.
 Json FileName(const std::string& file) {
-    if (file == reader::kStandardInputName)
-        return {{"text", "<stdin>"}};
-    if (WellFormedUtf8(file))
-        return {{"text", file}};
-    return {{"bytes", Base64(file)}};
+    const auto [key, value] = JsonFileName(file);
+    return {{key, value}};
 }
 
 Json PositionOf(const std::optional<reader::Position>& where) {
@@ -177,6 +173,14 @@ std::string Quoted(std::string_view text) {
     std::string quoted = "\"";
     AppendEscaped(quoted, text);
     return quoted + '"';
+}
+
+std::pair<std::string_view, std::string> JsonFileName(const std::string& file) {
+    if (file == reader::kStandardInputName)
+        return {"text", "<stdin>"};
+    if (WellFormedUtf8(file))
+        return {"text", file};
+    return {"bytes", Base64(file)};
 }
 
 std::string ShownName(const std::string& file) {

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kortiva::pile {
@@ -138,5 +139,8 @@ void AppendTileName(std::string& text, std::int16_t column, std::int16_t row);
 std::string Quoted(std::string_view text);
 // The name of a file as a report shows it: "<stdin>" for "-".
 std::string ShownName(const std::string& file);
+// The name of a file as the JSON objects carry it, a key and its value: "text" and the name, or
+// "bytes" and the name's bytes in base64 where it is not UTF-8.
+std::pair<std::string_view, std::string> JsonFileName(const std::string& file);
 
 } // namespace kortiva::pile

@@ -78,6 +78,31 @@ TEST(GridTest, TheDesktopOriginLetsColumnsAndRowsRunAsDocumented) {
     EXPECT_EQ(kRows.last, 1090);
 }
 
+// Turning a tile carries each edge to the next slot clockwise, and turning the grid about a cell
+// carries the neighbour across each edge to the neighbour across the next: the two agree, so that
+// a turned board holds turned tiles that still meet.
+TEST(GridTest, TurningMovesEachEdgeAndNeighbourToTheNextSlot) {
+    EdgeKinds kinds;
+    kinds.Set(0, EdgeKind::Male);
+    kinds.Set(1, EdgeKind::Female);
+    kinds.Set(3, EdgeKind::Plain);
+    for (int steps = -7; steps <= 7; ++steps) {
+        const EdgeKinds turned = kinds.Turned(steps);
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const int to = ((slot + steps) % kSlotCount + kSlotCount) % kSlotCount;
+            EXPECT_EQ(turned[to], kinds[slot]) << steps << " steps, slot " << slot;
+            const Step step = Turned(kNeighbourSteps[static_cast<std::size_t>(slot)], steps);
+            EXPECT_EQ(step.columns, kNeighbourSteps[static_cast<std::size_t>(to)].columns);
+            EXPECT_EQ(step.rows, kNeighbourSteps[static_cast<std::size_t>(to)].rows);
+        }
+    }
+    // Farther cells keep their distance: six turns of any offset bring it back.
+    const Step far = Turned(Turned(Step{7, -3}, 2), 4);
+    EXPECT_EQ(far.columns, 7);
+    EXPECT_EQ(far.rows, -3);
+    EXPECT_EQ(Turned(Step{4, 0}, 3).columns, -4);
+}
+
 // For any origin, the computed range holds exactly the indices whose centre stays in 16 bits.
 class CentreIndicesTest : public ::testing::TestWithParam<std::pair<int, int>> {};
 

@@ -9,8 +9,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,16 +75,11 @@ struct CommandCase {
     std::string input = {};       // standard input
 };
 
-class CommandLineTest : public PileFolderTest, public ::testing::WithParamInterface<CommandCase> {};
-
-TEST_P(CommandLineTest, ExitsAndWritesWhereExpected) {
-    const CommandCase& row = GetParam();
-    WritePile(kGoodPile, "good.txt");
-    WritePile("0,0,MF\n", "short.txt");
-    WritePile("0,0,------\n2,x,------\n", "bad.txt");
+// Runs the row's command line in the folder and checks its status, its streams and its output.
+void ExpectRunAsRow(const CommandCase& row, const QString& folder) {
     RunSettings settings;
     settings.standardInput = QByteArray::fromStdString(row.input);
-    const auto [status, out, err] = RunPile(KORTIVA_PILE, mFolder.path(), row.arguments, settings);
+    const auto [status, out, err] = RunPile(KORTIVA_PILE, folder, row.arguments, settings);
     EXPECT_EQ(status, row.status) << out << err;
     for (const auto& [stream, expected] : {std::pair{out, row.out}, std::pair{err, row.err}}) {
         if (expected.empty()) {
@@ -92,13 +89,24 @@ TEST_P(CommandLineTest, ExitsAndWritesWhereExpected) {
         }
     }
     if (row.writes) {
-        EXPECT_TRUE(QFile::exists(mFolder.filePath(row.writes)));
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(row.writes)));
     }
+}
+
+class CommandLineTest : public PileFolderTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandLineTest, ExitsAndWritesWhereExpected) {
+    const CommandCase& row = GetParam();
+    WritePile(kGoodPile, "good.txt");
+    WritePile("0,0,MF\n", "short.txt");
+    WritePile("0,0,------\n2,x,------\n", "bad.txt");
+    ExpectRunAsRow(row, mFolder.path());
 }
 
 const std::string kUsage = "\nRun 'kortiva-pile --help' for more information.\n";
 const std::string kCheckUsage = "\nRun 'kortiva-pile check --help' for more information.\n";
 const std::string kRenderUsage = "\nRun 'kortiva-pile render --help' for more information.\n";
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, ::testing::Values(
     CommandCase{"Help",              {"--help"}, 0, "Usage: kortiva-pile [OPTIONS] SUBCOMMAND", ""},
@@ -317,9 +325,8 @@ TEST_F(PileFolderTest, NoTemporaryFileBesideTheOutputKeepsIt) {
         GTEST_SKIP() << "this user writes into any folder";
     const PileRun run =
         RunPile(KORTIVA_PILE, mFolder.path(), {"render", "good.txt", "-o", "locked/out.svg"});
-    QFile::setPermissions(mFolder.filePath("locked"), QFileDevice::ReadOwner |
-                                                          QFileDevice::WriteOwner |
-                                                          QFileDevice::ExeOwner);
+    QFile::setPermissions(mFolder.filePath("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "kortiva-pile: error: cannot write locked/out.svg: cannot make a temporary "
                        "file beside it: Permission denied\n");
@@ -356,6 +363,123 @@ TEST_F(PileFolderTest, RenderDrawsTheReferenceCanvas) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(SameImage(QImage(mFolder.filePath("sample.png")),
                           QImage(QStringLiteral(KORTIVA_TEST_DATA "/sample-pile.png"))));
+}
+
+// `solve` and `generate`: exit statuses, and what goes to which stream.
+class SolveCommandTest : public PileFolderTest,
+                         public ::testing::WithParamInterface<CommandCase> {};
+
+// Six identical tiles round one with a tab on every side: one solution, which every turn of the
+// board keeps.
+const char* const kStar = "1,0,---F--\n3,0,---F--\n0,1,---F--\n2,1,---F--\n4,1,MMMMMM\n"
+                          "1,2,---F--\n3,2,---F--\n";
+
+TEST_P(SolveCommandTest, ExitsAndWritesWhereExpected) {
+    const CommandCase& row = GetParam();
+    WritePile(kStar, "star.txt");
+    WritePile("0,0,Mx----\n", "codes.txt");
+    // The tabs of the first tile are not side by side, as every cell of the triangle needs.
+    WritePile("0,0,-M-M--\n2,0,----MF\n1,1,FF----\n", "swapped.txt");
+    ExpectRunAsRow(row, mFolder.path());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
+    CommandCase{"Solve",            {"solve", "star.txt"}, 0, "\n2,1,MMMMMM\n", ""},
+    CommandCase{"SolveToFile",      {"solve", "star.txt", "-o", "solved.txt"}, 0, "", "",
+        "solved.txt"},
+    CommandCase{"SolveJson",        {"solve", "star.txt", "--format", "json"}, 0,
+        "{\"file\":{\"text\":\"star.txt\"},\"output\":null,\"schema\":1,", ""},
+    CommandCase{"Count",            {"solve", "--count", "star.txt"}, 0,
+        "star.txt: 1 solution, 1 up to turning the board (it maps onto itself in 6 ways)\n", ""},
+    CommandCase{"CountJson",        {"solve", "--count", "--format", "json", "star.txt"}, 0,
+        "\"solutions\":1,\"type\":\"count\",\"up_to_turning\":1}\n", ""},
+    CommandCase{"CountLimited",     {"solve", "--count", "--limit", "1", "star.txt"}, 0,
+        "star.txt: at least 1 solution\n", ""},
+    CommandCase{"BadCodes",         {"solve", "codes.txt"}, 2, "",
+        "codes.txt:1:6: error: the upper-right edge code of tile 0,0 is \"x\", which draws "
+        "nothing"},
+    CommandCase{"TooFewTiles",      {"solve", "--board", "hexagon:3", "star.txt"}, 1, "",
+        "kortiva-pile: star.txt: no solution: the bag holds 7 tiles and the board has 19 "
+        "cells\n"},
+    CommandCase{"NoSolution",       {"solve", "swapped.txt"}, 1, "",
+        "kortiva-pile: swapped.txt: no solution: the search tried every way\n"},
+    CommandCase{"CountNone",        {"solve", "--count", "swapped.txt"}, 1,
+        "swapped.txt: 0 solutions\n", ""},
+    CommandCase{"TimeLimit",        {"solve", "--count", "--time-limit", "0", "star.txt"}, 3,
+        "star.txt: at least 0 solutions; stopped by the time limit before the count was done\n",
+        ""},
+    CommandCase{"BoardFile",        {"solve", "--board", "star.txt", "star.txt"}, 0, "2,1,", ""},
+    CommandCase{"NoBoardFile",      {"solve", "--board", "none.txt", "star.txt"}, 2, "",
+        "none.txt"},
+    CommandCase{"BadHexagon",       {"solve", "--board", "hexagon:0", "star.txt"}, 2, "",
+        "expected hexagon:N with a side N of at least 1"},
+    CommandCase{"HugeHexagon",      {"solve", "--board", "hexagon:2000", "star.txt"}, 2, "",
+        "a hexagon of side 2000 does not fit the grid"},
+    CommandCase{"LimitWithoutCount", {"solve", "--limit", "5", "star.txt"}, 2, "",
+        "--limit requires --count"},
+    CommandCase{"OutputUnwritable", {"solve", "star.txt", "-o", "missing/solved.txt"}, 2, "",
+        "kortiva-pile: error: cannot write missing/solved.txt: cannot make a temporary file "
+        "beside it: No such file or directory\n"},
+    CommandCase{"Generate",         {"generate", "--board", "hexagon:2", "--seed", "1"}, 0,
+        "16,11,", ""},
+    CommandCase{"GenerateJson",     {"generate", "--board", "hexagon:2", "--seed", "1",
+        "--format", "json"}, 0, "\"schema\":1,\"seed\":1,\"shuffled\":false,", ""},
+    CommandCase{"GenerateUnique",   {"generate", "--board", "hexagon:2", "--unique", "--seed",
+        "1", "-o", "unique.txt"}, 0, "",
+        "kortiva-pile: generate: one solution up to turning the board, after ", "unique.txt"},
+    CommandCase{"GenerateNoBoard",  {"generate"}, 2, "", "--board is required"},
+    CommandCase{"GenerateBadShare", {"generate", "--board", "hexagon:2", "--plain", "3/2"}, 2, "",
+        "--plain: expected a share from 0 to 1, such as 0.25 or 1/3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// From an idea to a cut puzzle: a shuffled set from a seed (the same file each time), solved,
+// and the solution checked.
+TEST_F(PileFolderTest, GeneratedSetsSolveAndCheck) {
+    const std::vector<const char*> generate = {"generate", "--board",   "hexagon:4", "--seed",
+                                               "11",       "--shuffle", "-o",        "bag.txt"};
+    ASSERT_EQ(RunPile(KORTIVA_PILE, mFolder.path(), generate).status, 0);
+    QFile bag(mFolder.filePath("bag.txt"));
+    ASSERT_TRUE(bag.open(QIODevice::ReadOnly));
+    const QByteArray first = bag.readAll();
+    EXPECT_EQ(LinesOf(first.toStdString()).size(), 37u);
+    const PileRun again =
+        RunPile(KORTIVA_PILE, mFolder.path(),
+                {"generate", "--board", "hexagon:4", "--seed", "11", "--shuffle"});
+    EXPECT_EQ(again.out, first.toStdString());
+    const PileRun other =
+        RunPile(KORTIVA_PILE, mFolder.path(),
+                {"generate", "--board", "hexagon:4", "--seed", "12", "--shuffle"});
+    EXPECT_NE(other.out, first.toStdString());
+
+    const PileRun solve = RunPile(KORTIVA_PILE, mFolder.path(),
+                                  {"solve", "bag.txt", "--board", "hexagon:4", "-o", "solved.txt"});
+    ASSERT_EQ(solve.status, 0) << solve.err;
+    const PileRun check = RunPile(KORTIVA_PILE, mFolder.path(), {"check", "solved.txt"});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_NE(check.out.find("solved.txt: 37 tiles, 90 shared edges fit, 0 do not"),
+              std::string::npos)
+        << check.out;
+}
+
+// Ctrl-C stops a long search, which says so and exits with its own status.
+TEST_F(PileFolderTest, InterruptedSearchSaysSo) {
+    ASSERT_EQ(RunPile(KORTIVA_PILE, mFolder.path(),
+                      {"generate", "--board", "hexagon:7", "--seed", "1", "-o", "big.txt"})
+                  .status,
+              0);
+    QProcess process;
+    process.setWorkingDirectory(mFolder.path());
+    process.start(KORTIVA_PILE, {"solve", "--count", "big.txt"});
+    ASSERT_TRUE(process.waitForStarted());
+    // Well after the search has started; a count of side 7 goes on far longer.
+    QThread::msleep(1000);
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 3);
+    const std::string out = process.readAllStandardOutput().toStdString();
+    EXPECT_NE(out.find("; interrupted before the count was done"), std::string::npos) << out;
 }
 
 } // namespace

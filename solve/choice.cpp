@@ -1,0 +1,49 @@
+#include "solve/choice.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace kortiva::solve {
+
+CellChoice FewestOptions(const Model& model, std::uint64_t* noise) {
+    int best = kNoCell;
+    int fewest = std::numeric_limits<int>::max();
+    int ties = 0;
+    for (const int cell : model.Constrained()) {
+        // One more than the fewest so far tells a tie from a worse cell.
+        const int count = model.OptionCount(
+            cell, fewest == std::numeric_limits<int>::max() ? fewest : fewest + 1);
+        if (count < fewest) {
+            best = cell;
+            fewest = count;
+            ties = 1;
+            if (count == 0)
+                break;
+        } else if (count == fewest && noise &&
+                   NextNoise(*noise) % static_cast<std::uint64_t>(++ties) == 0) {
+            best = cell;
+        }
+    }
+    if (best != kNoCell)
+        return {best, fewest};
+    const int first = model.FirstEmpty(0);
+    return {first, model.OptionCount(first, Model::kMaxOptions)};
+}
+
+void MostLeftFirst(const Model& model, Pattern* patterns, int count, std::uint64_t* noise) {
+    if (count < 2)
+        return;
+    std::pair<std::uint32_t, Pattern> keyed[Model::kMaxOptions];
+    for (int at = 0; at < count; ++at) {
+        const auto random = noise ? static_cast<std::uint32_t>(NextNoise(*noise) >> 16) : 0u;
+        keyed[at] = {static_cast<std::uint32_t>(model.Left(patterns[at])) << 16 | random,
+                     patterns[at]};
+    }
+    std::stable_sort(keyed, keyed + count,
+                     [](const auto& one, const auto& other) { return one.first > other.first; });
+    for (int at = 0; at < count; ++at)
+        patterns[at] = keyed[at].second;
+}
+
+} // namespace kortiva::solve

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "solve/model.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kortiva::solve {
+
+// The decisions of a search: which cell to fill next, and in which order to try what it can
+// hold.
+
+// The empty cell that can hold the fewest patterns (the first empty cell when no demand
+// constrains any), and how many it can hold. Among equals the first found, or with `noise` one at
+// random.
+struct CellChoice {
+    int cell;
+    int options;
+};
+CellChoice FewestOptions(const Model& model, std::uint64_t* noise = nullptr);
+
+// Orders the patterns with the kinds that have the most tiles left first; among equals as they
+// came, or with `noise` at random.
+void MostLeftFirst(const Model& model, Pattern* patterns, int count,
+                   std::uint64_t* noise = nullptr);
+
+// A step of a small generator for choosing among equals.
+inline std::uint64_t NextNoise(std::uint64_t& noise) noexcept {
+    noise = noise * 6364136223846793005u + 1442695040888963407u;
+    return noise >> 33;
+}
+
+} // namespace kortiva::solve

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "solve/board.h"
+#include "solve/kinds.h"
+#include "solve/model.h"
+#include "solve/search.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kortiva::solve {
+
+// Counts solutions: the cell that can hold the fewest patterns first, each pattern tried once.
+// On a board that turns onto itself, one tile is searched on one cell of each orbit of the turns
+// only. Then, for each turn, the solutions that it leaves unchanged are counted by filling whole
+// orbits of cells at once.
+class Counting {
+public:
+    Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop);
+
+    // Two solutions differ when some cell holds a different pattern. Stops at `limit` (0: none);
+    // then, and when stopped, `tally.solutions` is a lower bound and `tally.unturned` empty.
+    Ending Count(std::int64_t limit, Tally& tally);
+
+    const Counters& Figures() const noexcept { return mCounters; }
+
+private:
+    std::int64_t All();
+    std::int64_t Below();
+    std::int64_t Unturned(const BoardTurn& turn, const std::vector<std::vector<int>>& orbits,
+                          std::size_t next);
+    bool ShouldStop();
+    void Place(int cell, Pattern pattern);
+
+    const Board& mBoard;
+    Model mModel;
+    StopWatch mWatch;
+    Counters mCounters;
+    std::vector<int> mOrder; // cells by row, then column
+    std::int64_t mLimit = 0;
+    std::int64_t mFound = 0;
+    std::int64_t mWeight = 1; // the solutions that each one found stands for
+    bool mStopped = false;
+    std::vector<Pattern> mOptions;
+};
+
+} // namespace kortiva::solve

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "solve/board.h"
+#include "solve/kinds.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kortiva::solve {
+
+// What the edges of the board's border must be.
+enum class BorderRule { Plain, Any };
+
+// The problem as the search sees it: the cells, the kinds of tiles left, and what each cell can
+// still hold. A cell's demands are a pattern with None in the slots that nothing decides yet, and
+// the kind that each placed neighbour (or a plain border) requires in the others. Cells can be
+// taken out in any order.
+class Model {
+public:
+    Model(const Board& board, const Kinds& kinds, BorderRule border);
+
+    int Size() const noexcept { return static_cast<int>(mPlaced.size()); }
+    int PlacedCount() const noexcept { return mPlacedCount; }
+    Pattern Placed(int cell) const noexcept { return mPlaced[static_cast<std::size_t>(cell)]; }
+    const std::vector<Pattern>& Placements() const noexcept { return mPlaced; }
+    const Board& TheBoard() const noexcept { return mBoard; }
+    const Kinds& TheKinds() const noexcept { return mKinds; }
+    int Left(Pattern pattern) const noexcept {
+        return mLeft[static_cast<std::size_t>(mKinds.KindOf(pattern))];
+    }
+
+    // The empty cells that some demand constrains, in no particular order.
+    std::span<const int> Constrained() const noexcept { return mConstrained; }
+    // The first empty cell in board order at or after `from`.
+    int FirstEmpty(int from) const noexcept;
+
+    // Writes the patterns that the cell can hold (its demands met, a tile of the kind left) to
+    // `out`, which has room for kMaxOptions, and gives how many.
+    static constexpr int kMaxOptions = 729;
+    int Options(int cell, Pattern* out) const noexcept;
+    // How many patterns the cell can hold, counting no further than `cap`.
+    int OptionCount(int cell, int cap) const noexcept;
+    // Whether the cell can hold the pattern.
+    bool Holds(int cell, Pattern pattern) const noexcept;
+
+    void Place(int cell, Pattern pattern) noexcept;
+    void TakeOut(int cell) noexcept;
+
+private:
+    void Constrain(int cell) noexcept;
+    void Release(int cell) noexcept;
+
+    const Board& mBoard;
+    const Kinds& mKinds;
+    std::vector<int> mLeft; // per kind, and 0 for the kind of patterns the bag lacks
+    std::vector<Pattern> mDemands;
+    std::vector<Pattern> mPlaced;       // 0 while empty
+    std::vector<std::uint8_t> mDecided; // slots that a demand decides
+    std::vector<int> mConstrained;
+    std::vector<int> mConstrainedAt; // its place in mConstrained, or -1
+    int mPlacedCount = 0;
+};
+
+} // namespace kortiva::solve

@@ -1,0 +1,46 @@
+#include "solve/solution.h"
+
+#include "pile/report.h"
+
+#include <algorithm>
+
+namespace kortiva::solve {
+
+std::vector<Placement> HandOut(const std::vector<grid::EdgeKinds>& bag,
+                               const std::vector<Pattern>& solution) {
+    // The cells of each upright pattern, the last one first.
+    std::vector<std::vector<int>> cells(kPatterns);
+    for (std::size_t cell = solution.size(); cell-- > 0;)
+        cells[Upright(solution[cell])].push_back(static_cast<int>(cell));
+    std::vector<Placement> placements;
+    placements.reserve(bag.size());
+    for (const grid::EdgeKinds tile : bag) {
+        std::vector<int>& free = cells[Upright(tile.Bits())];
+        const int cell = free.back();
+        free.pop_back();
+        int turn = 0;
+        while (tile.Turned(turn).Bits() != solution[static_cast<std::size_t>(cell)])
+            ++turn;
+        placements.push_back({cell, turn});
+    }
+    return placements;
+}
+
+std::string PileText(const Board& board, const std::vector<BagTile>& bag,
+                     const std::vector<Placement>& placements) {
+    std::string text;
+    text.reserve(bag.size() * 16);
+    for (std::size_t at = 0; at < bag.size(); ++at) {
+        const Placement placement = placements[at];
+        const Cell cell = board.Cells()[static_cast<std::size_t>(placement.cell)];
+        pile::AppendTileName(text, cell.column, cell.row);
+        text += ',';
+        for (int slot = 0; slot < grid::kSlotCount; ++slot)
+            text += bag[at].codes[static_cast<std::size_t>(
+                (slot - placement.turn + grid::kSlotCount) % grid::kSlotCount)];
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace kortiva::solve
