@@ -46,6 +46,13 @@ json FileJson(const std::string& file) {
     return {{key, value}};
 }
 
+// The file a result was written to, named as FileJson names it; null for standard output.
+json OutputJson(const std::string& output) {
+    if (output.empty() || output == pile::kStandardOutputName)
+        return nullptr;
+    return FileJson(output);
+}
+
 // The side of the hexagon a board option names ("hexagon:4"), 0 where what follows is not a
 // whole number; none where it names no hexagon.
 std::optional<int> HexagonSide(const std::string& board) {
@@ -382,9 +389,7 @@ int RunFirst(const SolveOptions& options, const solve::Board& board,
                               {"schema", pile::kJsonSchema},
                               {"file", FileJson(options.bag)},
                               {"solved", true},
-                              {"output", options.common.output.empty()
-                                             ? nlohmann::json(nullptr)
-                                             : nlohmann::json(options.common.output)},
+                              {"output", OutputJson(options.common.output)},
                               {"tiles", TilesJson(board, bag, placements)},
                               {"seconds", progress.Seconds()}}
                    .dump()
@@ -513,14 +518,10 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
             return kCannotProceed;
     }
     if (common.Json()) {
-        json result = {{"type", "generated"},
-                       {"schema", pile::kJsonSchema},
-                       {"generated", true},
-                       {"seed", seed},
-                       {"cells", board->Size()},
-                       {"shuffled", options.shuffle},
-                       {"unique", options.unique},
-                       {"output", common.output.empty() ? json(nullptr) : json(common.output)},
+        json result = {{"type", "generated"},      {"schema", pile::kJsonSchema},
+                       {"generated", true},        {"seed", seed},
+                       {"cells", board->Size()},   {"shuffled", options.shuffle},
+                       {"unique", options.unique}, {"output", OutputJson(common.output)},
                        {"tiles", listed}};
         if (options.unique) {
             result["sets"] = unique.sets;

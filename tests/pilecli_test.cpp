@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -433,6 +436,29 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
         "--plain: expected a share from 0 to 1, such as 0.25 or 1/3"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// The JSON names an output as it names a pile: in bytes where the name is not UTF-8. The shell
+// makes the name, since QProcess would turn the byte into a replacement character.
+TEST_F(PileFolderTest, JsonNamesAnOutputThatIsNotUtf8InBytes) {
+    WritePile(kStar, "star.txt");
+    const std::string name = "out\xE9.txt";
+    const std::string path = mFolder.path().toStdString() + '/' + name;
+    const QString bytes = QString::fromLatin1(QByteArray::fromStdString(name).toBase64());
+    for (const std::string command : {"solve star.txt", "generate --board hexagon:2 --seed 1"}) {
+        const std::string script =
+            "exec \"$0\" " + command + " --format json -o \"$(printf 'out\\351.txt')\"";
+        const PileRun run =
+            RunPile("/bin/sh", mFolder.path(), {"-c", script.c_str(), KORTIVA_PILE});
+        // Removed at once: QTemporaryDir cannot remove a name that is not UTF-8.
+        std::error_code error;
+        const bool written = std::filesystem::remove(path, error);
+        EXPECT_EQ(run.status, 0) << command << '\n' << run.err;
+        EXPECT_TRUE(written) << command;
+        const QJsonObject result =
+            QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+        EXPECT_EQ(result["output"].toObject(), (QJsonObject{{"bytes", bytes}})) << run.out;
+    }
+}
 
 // From an idea to a cut puzzle: a shuffled set from a seed (the same file each time), solved,
 // and the solution checked.
