@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -303,6 +304,9 @@ TEST_F(CheckTest, JsonStaysUtf8WhateverTheNames) {
     const std::string path = mFolder.path().toStdString() + "/pile\xE9.txt";
     std::ofstream(path) << "0,0,------\n\x97,0,------\n";
     const CheckRun run = Run({path}, Format::Json);
+    // Removed here, before any assertion can end the test: QTemporaryDir cannot remove a name
+    // that is not UTF-8.
+    std::filesystem::remove(path);
     const std::vector<QJsonObject> objects = JsonObjects(run.lines);
     ASSERT_EQ(objects.size(), 2u);
     const QByteArray name = QByteArray::fromStdString(path);
