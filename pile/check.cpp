@@ -118,8 +118,7 @@ public:
         }
         const ReadOutcome& outcome = mReading.Outcome();
         if (mTileCount == 0 && !outcome.importFails)
-            mReport.Add(
-                {Severity::Warning, "empty-pile", std::nullopt, "the file holds no tiles", {}, {}});
+            mReport.Add(EmptyPileWarning());
         mReport.Summarize({mTileCount, fit.fitting, fit.mismatched, fit.open, outcome.importFails,
                            outcome.importStops});
         const ExitStatus status = outcome.unreadable     ? kCannotProceed

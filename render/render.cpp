@@ -67,12 +67,7 @@ private:
 // Adds a warning when the pile, read whole, holds no tile.
 void WarnIfEmpty(std::int64_t tiles, const pile::ReadOutcome& outcome, pile::Report& report) {
     if (tiles == 0 && !outcome.importFails)
-        report.Add({pile::Severity::Warning,
-                    "empty-pile",
-                    std::nullopt,
-                    "the pile holds no tiles",
-                    {},
-                    {}});
+        report.Add(pile::EmptyPileWarning());
 }
 
 // Reads the pile as the import does, up to the failure at which it stops, and hands each record

@@ -163,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, ::testing::Values(
         "\033[1mbad.txt:2:3:\033[0m \033[1;31merror:\033[0m the row is", ""},
     CommandCase{"CheckStandardInput", {"check", "-"}, 1, "<stdin>:1:3: error: the row is", "", nullptr,
         "0,x,------\n"},
+    CommandCase{"CheckEmptyPile",    {"check", "-"}, 0,
+        "<stdin>: warning: the pile holds no tiles\n", "", nullptr, "\n"},
     CommandCase{"Render",            {"render", "good.txt", "-o", "good.pdf", "--fit"}, 0, "", "",
         "good.pdf"},
     CommandCase{"RenderFailing",     {"render", "bad.txt", "-o", "bad.png"}, 1, "",
