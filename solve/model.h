@@ -24,7 +24,6 @@ public:
     int PlacedCount() const noexcept { return mPlacedCount; }
     Pattern Placed(int cell) const noexcept { return mPlaced[static_cast<std::size_t>(cell)]; }
     const std::vector<Pattern>& Placements() const noexcept { return mPlaced; }
-    const Board& TheBoard() const noexcept { return mBoard; }
     const Kinds& TheKinds() const noexcept { return mKinds; }
     int Left(Pattern pattern) const noexcept {
         return mLeft[static_cast<std::size_t>(mKinds.KindOf(pattern))];
