@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,8 +48,8 @@ OutputFile::OutputFile(std::filesystem::path path) : mPath(std::move(path)) {
     std::string temporary = (folder / ("." + mPath.filename().string() + ".XXXXXX")).string();
     mDescriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (mDescriptor < 0)
-        throw OutputError("cannot write " + mName + ": cannot make a temporary file beside it: " +
-                          Reason(errno));
+        throw OutputError("cannot write " + mName +
+                          ": cannot make a temporary file beside it: " + Reason(errno));
     mTemporary = temporary;
     // The mode that the file has, or that a new file gets.
     mode_t mode = status.st_mode & 07777;
@@ -61,14 +62,7 @@ OutputFile::OutputFile(std::filesystem::path path) : mPath(std::move(path)) {
 }
 
 OutputFile::~OutputFile() {
-    if (mCommitted || mTemporary.empty()) {
-        if (!mCommitted && mDescriptor > STDERR_FILENO)
-            ::close(mDescriptor);
-        return;
-    }
-    if (mDescriptor >= 0)
-        ::close(mDescriptor);
-    ::unlink(mTemporary.c_str());
+    Close();
 }
 
 OutputFile::int_type OutputFile::overflow(int_type character) {
@@ -119,38 +113,35 @@ void OutputFile::Commit() {
     Flush();
     if (mError != 0)
         Fail(Reason(mError));
-    if (mTemporary.empty()) {
-        mCommitted = true;
-        if (mDescriptor > STDERR_FILENO && ::close(mDescriptor) != 0)
-            Fail(Reason(errno));
-        return;
-    }
-    const int closed = ::close(mDescriptor);
-    mDescriptor = -1;
-    if (closed != 0)
+    const int descriptor = std::exchange(mDescriptor, -1);
+    if (descriptor > STDERR_FILENO && ::close(descriptor) != 0)
         Fail(Reason(errno));
-    if (::rename(mTemporary.c_str(), mPath.c_str()) != 0)
+    if (!mTemporary.empty() && ::rename(mTemporary.c_str(), mPath.c_str()) != 0)
         Fail(Reason(errno));
     mCommitted = true;
 }
 
-void OutputFile::Fail(const std::string& reason) {
-    if (!mTemporary.empty() && !mCommitted) {
-        if (mDescriptor >= 0)
-            ::close(mDescriptor);
-        mDescriptor = -1;
+void OutputFile::Close() noexcept {
+    // Standard output stays open for whatever writes to it next.
+    if (mDescriptor > STDERR_FILENO)
+        ::close(mDescriptor);
+    mDescriptor = -1;
+    if (!mCommitted && !mTemporary.empty())
         ::unlink(mTemporary.c_str());
-        mTemporary.clear();
-    }
+    mTemporary.clear();
+}
+
+void OutputFile::Fail(const std::string& reason) {
+    Close();
     throw OutputError("cannot write " + mName + ": " + reason);
 }
 
 bool IsSameFile(const std::filesystem::path& one, const std::filesystem::path& other) {
     struct stat first {};
     struct stat second {};
-    return one != kStandardOutputName && other != kStandardOutputName && ::stat(one.c_str(), &first) == 0 &&
-           ::stat(other.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    return one != kStandardOutputName && other != kStandardOutputName &&
+           ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace kortiva::pile

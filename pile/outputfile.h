@@ -13,13 +13,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The name of an output that is standard output.
+inline constexpr const char* kStandardOutputName = "-";
+
 // A file written whole or not at all, as a stream buffer: it goes to a temporary file beside its
 // name, which replaces the file of that name only once every byte is written and the temporary
 // file closed; until then, and whenever anything fails, the earlier file stays as it was. The
-// name "-" (kStandardOutputName) is standard output, written as it comes. Writing after a failure writes nothing; the
-// failure is thrown by Commit. A buffer destroyed without a Commit removes its temporary file.
-inline constexpr const char* kStandardOutputName = "-";
-
+// name kStandardOutputName is standard output, written as it comes. Writing after a failure
+// writes nothing; the failure is thrown by Commit. A buffer destroyed without a Commit removes
+// its temporary file.
 class OutputFile final : public std::streambuf {
 public:
     // Throws OutputError when no temporary file can be made beside `path`.
@@ -42,6 +44,8 @@ protected:
 private:
     void Flush();
     void WriteOut(const char* bytes, std::size_t count);
+    // Closes the descriptor it opened and, unless committed, removes the temporary file.
+    void Close() noexcept;
     [[noreturn]] void Fail(const std::string& reason);
 
     std::filesystem::path mPath;
