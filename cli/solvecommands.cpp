@@ -307,7 +307,7 @@ std::optional<solve::Board> BoardOf(const std::string& name, const std::vector<s
     if (!cells)
         return std::nullopt;
     if (cells->empty()) {
-        err << "kortiva-pile: error: --board: " << name << " lists no cells\n";
+        err << "kortiva-pile: error: --board: " << pile::ShownName(name) << " lists no cells\n";
         return std::nullopt;
     }
     return solve::Board(solve::CellsOf(*cells));
@@ -339,7 +339,7 @@ int RunCount(const SolveOptions& options, const solve::Board& board, solve::Coun
             result["stopped"] = gInterrupted.load() ? "interrupt" : "time_limit";
         out << result.dump() << '\n';
     } else {
-        out << options.bag << ": " << (exact ? "" : "at least ")
+        out << pile::ShownName(options.bag) << ": " << (exact ? "" : "at least ")
             << Plural(tally.solutions, "solution", "solutions");
         if (turns && exact)
             out << ", " << upToTurning << " up to turning the board (it maps onto itself in "
@@ -374,7 +374,7 @@ int RunFirst(const SolveOptions& options, const solve::Board& board,
                        .dump()
                 << '\n';
         else
-            err << "kortiva-pile: " << options.bag << ": " << why << '\n';
+            err << "kortiva-pile: " << pile::ShownName(options.bag) << ": " << why << '\n';
         return stopped ? kStopped : kNone;
     }
     const std::vector<solve::Placement> placements = solve::HandOut(solve::KindsOf(bag), solution);
@@ -411,6 +411,7 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
     const solve::BorderRule border =
         options.border == "any" ? solve::BorderRule::Any : solve::BorderRule::Plain;
     const std::string reason = solve::QuickReason(*board, solve::KindsOf(*bag), border);
+    const std::string shown = pile::ShownName(options.bag);
     if (!reason.empty()) {
         if (common.Json())
             out << json{{"type", options.count ? "count" : "solution"},
@@ -422,14 +423,14 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
                        .dump()
                 << '\n';
         else if (options.count)
-            out << options.bag << ": 0 solutions: " << reason << '\n';
+            out << shown << ": 0 solutions: " << reason << '\n';
         else
-            err << "kortiva-pile: " << options.bag << ": no solution: " << reason << '\n';
+            err << "kortiva-pile: " << shown << ": no solution: " << reason << '\n';
         return kNone;
     }
     const solve::Kinds kinds(solve::KindsOf(*bag));
     const std::string what = options.count ? "count" : "solve";
-    ProgressLine progress(err, !common.quiet, "kortiva-pile " + what + " " + options.bag);
+    ProgressLine progress(err, !common.quiet, "kortiva-pile " + what + " " + shown);
     InterruptCatch interrupts;
     const solve::StopRule stop = StopRuleOf(common, progress, what);
     if (options.count) {
