@@ -3,6 +3,7 @@
 #include "pile/exitstatus.h"
 #include "pile/outputfile.h"
 #include "pile/report.h"
+#include "reader/inputfiles.h"
 #include "solve/bag.h"
 #include "solve/board.h"
 #include "solve/count.h"
@@ -399,6 +400,12 @@ int RunFirst(const SolveOptions& options, const solve::Board& board,
 
 int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
     const CommonOptions& common = options.common;
+    // Standard input is read once: the second file would read as empty.
+    if (options.board == reader::kStandardInputName && options.bag == reader::kStandardInputName) {
+        err << "kortiva-pile: error: --board: the board and the bag cannot both come from "
+               "standard input\n";
+        return kCannotProceed;
+    }
     pile::Report report(err, common.DiagnosticStyle(), options.bag);
     const auto bag = solve::ReadTiles(
         options.bag, options.board == "pile" ? solve::PileUse::BagOnItsBoard : solve::PileUse::Bag,

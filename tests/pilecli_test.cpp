@@ -421,6 +421,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
     CommandCase{"BoardFile",        {"solve", "--board", "star.txt", "star.txt"}, 0, "2,1,", ""},
     CommandCase{"NoBoardFile",      {"solve", "--board", "none.txt", "star.txt"}, 2, "",
         "none.txt"},
+    CommandCase{"BoardAndBagFromStandardInput", {"solve", "--board", "-", "-"}, 2, "",
+        "kortiva-pile: error: --board: the board and the bag cannot both come from standard "
+        "input\n", nullptr, kStar},
     CommandCase{"BadHexagon",       {"solve", "--board", "hexagon:0", "star.txt"}, 2, "",
         "expected hexagon:N with a side N of at least 1"},
     CommandCase{"HugeHexagon",      {"solve", "--board", "hexagon:2000", "star.txt"}, 2, "",
