@@ -6,7 +6,8 @@
 
 namespace kortiva::solve {
 
-CellChoice FewestOptions(const Model& model, std::uint64_t* noise) {
+__attribute__((target_clones("popcnt", "default"))) CellChoice FewestOptions(const Model& model,
+                                                                             std::uint64_t* noise) {
     int best = kNoCell;
     int fewest = std::numeric_limits<int>::max();
     int ties = 0;

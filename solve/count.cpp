@@ -24,7 +24,7 @@ std::int64_t Times(std::int64_t one, std::int64_t other) {
 
 Counting::Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop)
     : mBoard(board), mModel(board, kinds, border), mWatch(std::move(stop)),
-      mOrder(static_cast<std::size_t>(board.Size())) {
+      mOrder(static_cast<std::size_t>(board.Size())), mOptions(Model::kMaxOptions) {
     std::iota(mOrder.begin(), mOrder.end(), 0);
     const auto& cells = board.Cells();
     std::sort(mOrder.begin(), mOrder.end(), [&](int one, int other) {
@@ -48,6 +48,12 @@ void Counting::Place(int cell, Pattern pattern) {
     mCounters.mostPlaced = std::max(mCounters.mostPlaced, mModel.PlacedCount());
 }
 
+void Counting::Collect(int cell) {
+    const int count = mModel.Options(cell, mOptions.data());
+    for (int option = 0; option < count; ++option)
+        mPlaces.push_back({cell, mOptions[static_cast<std::size_t>(option)]});
+}
+
 std::int64_t Counting::Below() {
     if (mModel.PlacedCount() == mModel.Size()) {
         mFound = Add(mFound, mWeight);
@@ -56,21 +62,32 @@ std::int64_t Counting::Below() {
     if (ShouldStop())
         return 0;
     const CellChoice choice = FewestOptions(mModel);
-    if (choice.options == 0) {
+    // A lone tile with fewer places than the cell has patterns is placed instead: every solution
+    // holds it in exactly one of them.
+    const Model::KindChoice lone =
+        choice.options > 1 ? mModel.FewestPlaces(choice.options) : Model::KindChoice{-1, 0};
+    if (choice.options == 0 || (lone.kind >= 0 && lone.places == 0)) {
         ++mCounters.deadEnds;
         return 0;
     }
-    const auto begin = mOptions.size();
-    mOptions.resize(begin + Model::kMaxOptions);
-    const int count = mModel.Options(choice.cell, mOptions.data() + begin);
-    mOptions.resize(begin + static_cast<std::size_t>(count));
+    const std::size_t begin = mPlaces.size();
+    if (lone.kind >= 0)
+        mModel.Places(lone.kind, mPlaces);
+    else
+        Collect(choice.cell);
+    const std::size_t end = mPlaces.size();
     std::int64_t solutions = 0;
-    for (int option = 0; option < count && !ShouldStop(); ++option) {
-        Place(choice.cell, mOptions[begin + static_cast<std::size_t>(option)]);
+    for (std::size_t at = begin; at < end && !ShouldStop(); ++at) {
+        const Model::Placement place = mPlaces[at];
+        if (!mModel.LeavesRoom(place.cell, place.pattern)) {
+            ++mCounters.deadEnds;
+            continue;
+        }
+        Place(place.cell, place.pattern);
         solutions = Add(solutions, Below());
-        mModel.TakeOut(choice.cell);
+        mModel.TakeOut(place.cell);
     }
-    mOptions.resize(begin);
+    mPlaces.resize(begin);
     return solutions;
 }
 
@@ -90,7 +107,6 @@ std::int64_t Counting::All() {
     }
     std::vector<bool> seen(static_cast<std::size_t>(mBoard.Size()));
     std::int64_t solutions = 0;
-    std::vector<Pattern> options(Model::kMaxOptions);
     for (const int cell : mOrder) {
         if (seen[static_cast<std::size_t>(cell)])
             continue;
@@ -102,14 +118,18 @@ std::int64_t Counting::All() {
             seen[static_cast<std::size_t>(image)] = true;
         }
         mWeight = orbit;
-        const int count = mModel.Options(cell, options.data());
-        for (int option = 0; option < count && !ShouldStop(); ++option) {
-            if (kinds.KindOf(options[static_cast<std::size_t>(option)]) != single)
+        const std::size_t begin = mPlaces.size();
+        Collect(cell);
+        const std::size_t end = mPlaces.size();
+        for (std::size_t at = begin; at < end && !ShouldStop(); ++at) {
+            const Pattern pattern = mPlaces[at].pattern;
+            if (kinds.KindOf(pattern) != single)
                 continue;
-            Place(cell, options[static_cast<std::size_t>(option)]);
+            Place(cell, pattern);
             solutions = Add(solutions, Times(orbit, Below()));
             mModel.TakeOut(cell);
         }
+        mPlaces.resize(begin);
     }
     return solutions;
 }
@@ -121,16 +141,13 @@ std::int64_t Counting::Unturned(const BoardTurn& turn, const std::vector<std::ve
     if (ShouldStop())
         return 0;
     const std::vector<int>& orbit = orbits[next];
-    const int first = orbit[0];
-    const auto begin = mOptions.size();
-    mOptions.resize(begin + Model::kMaxOptions);
-    const int count = mModel.Options(first, mOptions.data() + begin);
-    mOptions.resize(begin + static_cast<std::size_t>(count));
+    const std::size_t begin = mPlaces.size();
+    Collect(orbit[0]);
+    const std::size_t end = mPlaces.size();
     std::int64_t solutions = 0;
     const auto length = static_cast<int>(orbit.size());
-    for (int option = 0; option < count; ++option) {
-        const auto pattern =
-            grid::EdgeKinds::FromBits(mOptions[begin + static_cast<std::size_t>(option)]);
+    for (std::size_t at = begin; at < end; ++at) {
+        const auto pattern = grid::EdgeKinds::FromBits(mPlaces[at].pattern);
         // Round the orbit the tile comes back to itself.
         if (pattern.Turned(length * turn.steps) != pattern)
             continue;
@@ -148,7 +165,7 @@ std::int64_t Counting::Unturned(const BoardTurn& turn, const std::vector<std::ve
         while (placed > 0)
             mModel.TakeOut(orbit[static_cast<std::size_t>(--placed)]);
     }
-    mOptions.resize(begin);
+    mPlaces.resize(begin);
     return solutions;
 }
 

@@ -30,6 +30,8 @@ private:
     std::int64_t Unturned(const BoardTurn& turn, const std::vector<std::vector<int>>& orbits,
                           std::size_t next);
     bool ShouldStop();
+    // Adds the patterns that the cell can hold to the places to try.
+    void Collect(int cell);
     void Place(int cell, Pattern pattern);
 
     const Board& mBoard;
@@ -41,7 +43,8 @@ private:
     std::int64_t mFound = 0;
     std::int64_t mWeight = 1; // the solutions that each one found stands for
     bool mStopped = false;
-    std::vector<Pattern> mOptions;
+    std::vector<Model::Placement> mPlaces; // to try, a range for each level of the search
+    std::vector<Pattern> mOptions;         // room for one cell's options
 };
 
 } // namespace kortiva::solve

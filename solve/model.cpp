@@ -1,6 +1,8 @@
 #include "solve/model.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 
 namespace kortiva::solve {
 namespace {
@@ -19,39 +21,6 @@ constexpr unsigned Decided(Pattern demand) noexcept {
     return ((demand | demand >> 1) & 0x555u) * 3u;
 }
 
-// For every demand, the patterns of drawn edges that meet it, one list after another.
-struct MatchTable {
-    std::array<int, kPatterns + 1> begin;
-    std::vector<Pattern> patterns;
-
-    MatchTable() {
-        std::vector<Pattern> tiles;
-        for (int pattern = 0; pattern < kPatterns; ++pattern) {
-            if (grid::EdgeKinds::FromBits(static_cast<Pattern>(pattern)).AllDrawn())
-                tiles.push_back(static_cast<Pattern>(pattern));
-        }
-        for (int demand = 0; demand < kPatterns; ++demand) {
-            begin[static_cast<std::size_t>(demand)] = static_cast<int>(patterns.size());
-            const unsigned decided = Decided(static_cast<Pattern>(demand));
-            for (const Pattern tile : tiles) {
-                if ((tile & decided) == static_cast<unsigned>(demand))
-                    patterns.push_back(tile);
-            }
-        }
-        begin[kPatterns] = static_cast<int>(patterns.size());
-    }
-
-    std::span<const Pattern> Of(Pattern demand) const noexcept {
-        return {patterns.data() + begin[demand],
-                static_cast<std::size_t>(begin[demand + 1u] - begin[demand])};
-    }
-};
-
-const MatchTable& Matches() {
-    static const MatchTable table;
-    return table;
-}
-
 constexpr Pattern SlotMask(int slot) noexcept {
     return static_cast<Pattern>(3u << (kSlotBits * slot));
 }
@@ -64,7 +33,54 @@ Model::Model(const Board& board, const Kinds& kinds, BorderRule border)
       mPlaced(static_cast<std::size_t>(board.Size())),
       mDecided(static_cast<std::size_t>(board.Size())),
       mConstrainedAt(static_cast<std::size_t>(board.Size()), -1) {
-    Matches();
+    for (int kind = 0; kind < kinds.Count(); ++kind) {
+        const grid::EdgeKinds upright = grid::EdgeKinds::FromBits(kinds.Upright(kind));
+        for (int steps = 0; steps < kSlotCount; ++steps)
+            mPatterns.push_back(upright.Turned(steps).Bits());
+    }
+    std::sort(mPatterns.begin(), mPatterns.end());
+    mPatterns.erase(std::unique(mPatterns.begin(), mPatterns.end()), mPatterns.end());
+    mWords = (mPatterns.size() + 63) / 64;
+    // The patterns with each kind of edge in each slot; a demand is met by those that agree with
+    // it in every slot it decides.
+    std::vector<std::uint64_t> withEdge(kSlotCount * grid::kEdgeKinds * mWords);
+    mOfKind.resize(static_cast<std::size_t>(kinds.Count()) * mWords);
+    for (std::size_t at = 0; at < mPatterns.size(); ++at) {
+        const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+        const grid::EdgeKinds edges = grid::EdgeKinds::FromBits(mPatterns[at]);
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            withEdge[(static_cast<std::size_t>(slot * grid::kEdgeKinds) +
+                      static_cast<std::size_t>(edges[slot])) *
+                         mWords +
+                     at / 64] |= bit;
+        mOfKind[static_cast<std::size_t>(kinds.KindOf(mPatterns[at])) * mWords + at / 64] |= bit;
+    }
+    mFitting.assign(static_cast<std::size_t>(kPatterns) * mWords, ~std::uint64_t{0});
+    for (int demand = 0; demand < kPatterns; ++demand) {
+        const grid::EdgeKinds edges = grid::EdgeKinds::FromBits(static_cast<Pattern>(demand));
+        std::uint64_t* fitting = mFitting.data() + static_cast<std::size_t>(demand) * mWords;
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (edges[slot] == EdgeKind::None)
+                continue;
+            const std::uint64_t* with =
+                withEdge.data() + (static_cast<std::size_t>(slot * grid::kEdgeKinds) +
+                                   static_cast<std::size_t>(edges[slot])) *
+                                      mWords;
+            for (std::size_t word = 0; word < mWords; ++word)
+                fitting[word] &= with[word];
+        }
+        if (mWords > 0 && mPatterns.size() % 64 != 0)
+            fitting[mWords - 1] &= (std::uint64_t{1} << (mPatterns.size() % 64)) - 1;
+    }
+    mAvailable.assign(mWords, 0);
+    mLone.assign(mWords, 0);
+    for (int kind = 0; kind < kinds.Count(); ++kind) {
+        Mark(mAvailable, kind, true);
+        Mark(mLone, kind, kinds.Tiles()[static_cast<std::size_t>(kind)] == 1);
+    }
+    for (const Pattern pattern : mPatterns)
+        mKindAt.push_back(static_cast<std::int16_t>(kinds.KindOf(pattern)));
+    mPlaces.assign(static_cast<std::size_t>(kinds.Count()), 0);
     for (int cell = 0; cell < board.Size(); ++cell) {
         if (border != BorderRule::Plain)
             break;
@@ -88,22 +104,52 @@ int Model::FirstEmpty(int from) const noexcept {
 }
 
 int Model::Options(int cell, Pattern* out) const noexcept {
+    const std::uint64_t* fitting = Fitting(cell);
     int count = 0;
-    for (const Pattern pattern : Matches().Of(mDemands[static_cast<std::size_t>(cell)])) {
-        out[count] = pattern;
-        count += Left(pattern) > 0;
+    for (std::size_t word = 0; word < mWords; ++word) {
+        for (std::uint64_t bits = fitting[word] & mAvailable[word]; bits != 0; bits &= bits - 1)
+            out[count++] = mPatterns[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
     }
     return count;
 }
 
-int Model::OptionCount(int cell, int cap) const noexcept {
-    int count = 0;
-    for (const Pattern pattern : Matches().Of(mDemands[static_cast<std::size_t>(cell)])) {
-        count += Left(pattern) > 0;
-        if (count >= cap)
-            break;
+void Model::Mark(std::vector<std::uint64_t>& set, int kind, bool in) noexcept {
+    const std::uint64_t* patterns = mOfKind.data() + static_cast<std::size_t>(kind) * mWords;
+    for (std::size_t word = 0; word < mWords; ++word)
+        set[word] = in ? set[word] | patterns[word] : set[word] & ~patterns[word];
+}
+
+Model::KindChoice Model::FewestPlaces(int cap) const noexcept {
+    KindChoice best{-1, cap};
+    if (mConstrained.size() != static_cast<std::size_t>(Size() - mPlacedCount))
+        return best;
+    for (const int cell : mConstrained) {
+        const std::uint64_t* fitting = Fitting(cell);
+        for (std::size_t word = 0; word < mWords; ++word) {
+            for (std::uint64_t bits = fitting[word] & mLone[word]; bits != 0; bits &= bits - 1)
+                ++mPlaces[mKindAt[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]];
+        }
     }
-    return count;
+    for (int kind = 0; kind < mKinds.Count(); ++kind) {
+        int& places = mPlaces[static_cast<std::size_t>(kind)];
+        if (mLeft[static_cast<std::size_t>(kind)] == 1 && places < best.places)
+            best = {kind, places};
+        places = 0;
+    }
+    return best;
+}
+
+void Model::Places(int kind, std::vector<Placement>& out) const {
+    const std::uint64_t* patterns = mOfKind.data() + static_cast<std::size_t>(kind) * mWords;
+    for (const int cell : mConstrained) {
+        const std::uint64_t* fitting = Fitting(cell);
+        for (std::size_t word = 0; word < mWords; ++word) {
+            for (std::uint64_t bits = fitting[word] & patterns[word]; bits != 0; bits &= bits - 1)
+                out.push_back(
+                    {cell,
+                     mPatterns[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]});
+        }
+    }
 }
 
 bool Model::Holds(int cell, Pattern pattern) const noexcept {
@@ -125,11 +171,40 @@ void Model::Release(int cell) noexcept {
     mConstrainedAt[static_cast<std::size_t>(cell)] = -1;
 }
 
+bool Model::LeavesRoom(int cell, Pattern pattern) const noexcept {
+    const int kind = mKinds.KindOf(pattern);
+    // With the kind's last tile placed, none of its patterns is left for the neighbours.
+    const std::uint64_t* last = mLeft[static_cast<std::size_t>(kind)] == 1
+                                    ? mOfKind.data() + static_cast<std::size_t>(kind) * mWords
+                                    : nullptr;
+    const grid::EdgeKinds kinds = grid::EdgeKinds::FromBits(pattern);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const int neighbour = mBoard.Neighbours(cell)[static_cast<std::size_t>(slot)];
+        if (neighbour == kNoCell || mPlaced[static_cast<std::size_t>(neighbour)] != 0)
+            continue;
+        const auto meets = static_cast<unsigned>(kMeets[static_cast<std::size_t>(kinds[slot])]);
+        const auto demand = static_cast<std::size_t>(mDemands[static_cast<std::size_t>(neighbour)] |
+                                                     meets << (kSlotBits * grid::FacingSlot(slot)));
+        const std::uint64_t* fitting = mFitting.data() + demand * mWords;
+        std::uint64_t any = 0;
+        for (std::size_t word = 0; word < mWords; ++word)
+            any |= fitting[word] & mAvailable[word] & (last ? ~last[word] : ~std::uint64_t{0});
+        if (any == 0)
+            return false;
+    }
+    return true;
+}
+
 void Model::Place(int cell, Pattern pattern) noexcept {
     const auto at = static_cast<std::size_t>(cell);
     mPlaced[at] = pattern;
     ++mPlacedCount;
-    --mLeft[static_cast<std::size_t>(mKinds.KindOf(pattern))];
+    const int kind = mKinds.KindOf(pattern);
+    const int left = --mLeft[static_cast<std::size_t>(kind)];
+    if (left < 2)
+        Mark(mLone, kind, left == 1);
+    if (left == 0)
+        Mark(mAvailable, kind, false);
     if (mConstrainedAt[at] >= 0)
         Release(cell);
     // Every neighbour keeps the demand, also one that is filled already, so that cells can be
@@ -161,7 +236,12 @@ void Model::TakeOut(int cell) noexcept {
         if (--mDecided[across] == 0 && mPlaced[across] == 0)
             Release(neighbour);
     }
-    ++mLeft[static_cast<std::size_t>(mKinds.KindOf(pattern))];
+    const int kind = mKinds.KindOf(pattern);
+    const int left = ++mLeft[static_cast<std::size_t>(kind)];
+    if (left < 3)
+        Mark(mLone, kind, left == 1);
+    if (left == 1)
+        Mark(mAvailable, kind, true);
     mPlaced[at] = 0;
     --mPlacedCount;
     if (mDecided[at] > 0)

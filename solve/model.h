@@ -3,6 +3,8 @@
 #include "solve/board.h"
 #include "solve/kinds.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -39,9 +41,35 @@ public:
     static constexpr int kMaxOptions = 729;
     int Options(int cell, Pattern* out) const noexcept;
     // How many patterns the cell can hold, counting no further than `cap`.
-    int OptionCount(int cell, int cap) const noexcept;
+    int OptionCount(int cell, int cap) const noexcept {
+        const std::uint64_t* fitting = Fitting(cell);
+        int count = 0;
+        for (std::size_t word = 0; word < mWords && count < cap; ++word)
+            count += std::popcount(fitting[word] & mAvailable[word]);
+        return std::min(count, cap);
+    }
     // Whether the cell can hold the pattern.
     bool Holds(int cell, Pattern pattern) const noexcept;
+
+    // The kind of which one tile is left that fits the fewest places on the empty cells, if it
+    // fits fewer than `cap`; kind -1 when there is none, or when some empty cell is unconstrained
+    // (a lone tile could go there in any turn). Places 0 means that tile fits nowhere.
+    struct KindChoice {
+        int kind;
+        int places;
+    };
+    KindChoice FewestPlaces(int cap) const noexcept;
+    // A place of a tile: its cell and its pattern there.
+    struct Placement {
+        int cell;
+        Pattern pattern;
+    };
+    // Appends the places that a tile of the kind fits on the constrained cells to `out`.
+    void Places(int kind, std::vector<Placement>& out) const;
+
+    // Whether every empty neighbour of the cell could still be filled with the pattern placed
+    // there: a cheap look ahead that spares placing it to find out.
+    bool LeavesRoom(int cell, Pattern pattern) const noexcept;
 
     void Place(int cell, Pattern pattern) noexcept;
     void TakeOut(int cell) noexcept;
@@ -49,10 +77,24 @@ public:
 private:
     void Constrain(int cell) noexcept;
     void Release(int cell) noexcept;
+    const std::uint64_t* Fitting(int cell) const noexcept {
+        return mFitting.data() + mDemands[static_cast<std::size_t>(cell)] * mWords;
+    }
+    void Mark(std::vector<std::uint64_t>& set, int kind, bool in) noexcept;
 
     const Board& mBoard;
     const Kinds& mKinds;
     std::vector<int> mLeft; // per kind, and 0 for the kind of patterns the bag lacks
+    // Every turn of every kind in the bag, in increasing order; sets of them are bit sets of
+    // mWords words, indexed alike.
+    std::vector<Pattern> mPatterns;
+    std::size_t mWords = 0;
+    std::vector<std::uint64_t> mFitting;   // for each demand, the patterns that meet it
+    std::vector<std::uint64_t> mOfKind;    // for each kind, its patterns
+    std::vector<std::uint64_t> mAvailable; // the patterns of kinds with tiles left
+    std::vector<std::uint64_t> mLone;      // the patterns of kinds with one tile left
+    std::vector<std::int16_t> mKindAt;     // the kind of each pattern
+    mutable std::vector<int> mPlaces;      // per kind, while FewestPlaces counts
     std::vector<Pattern> mDemands;
     std::vector<Pattern> mPlaced;       // 0 while empty
     std::vector<std::uint8_t> mDecided; // slots that a demand decides

@@ -125,6 +125,49 @@ INSTANTIATE_TEST_SUITE_P(ByHand, CountTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+struct RandomBagCase {
+    const char* name;
+    int side;
+    double plainShare;
+    std::uint64_t seed;
+    BorderRule border;
+};
+
+class RandomBagCountTest : public ::testing::TestWithParam<RandomBagCase> {};
+
+// Bags too large to count by hand: the count, with its shortcuts (a lone tile placed where it
+// has the fewest places, one cell of each orbit searched), agrees with a search that lists every
+// solution, and so does the number of solutions that each turn of the board keeps.
+TEST_P(RandomBagCountTest, AgreesWithListingEverySolution) {
+    const RandomBagCase& row = GetParam();
+    const Board board = Board::Hexagon(row.side);
+    Random random(row.seed);
+    const std::vector<Pattern> set = RandomFitting(board, row.plainShare, random);
+    std::vector<EdgeKinds> bag;
+    for (const PlacedTile& tile : ListTiles(board, set, true, random))
+        bag.push_back(EdgeKinds::FromBits(tile.pattern));
+    const Kinds kinds(bag);
+
+    Counting counting(board, kinds, row.border, {});
+    Tally counted;
+    ASSERT_EQ(counting.Count(0, counted), Ending::Complete);
+    Search search(board, kinds, row.border, {});
+    Tally listed;
+    ASSERT_EQ(search.Count(0, listed), Ending::Complete);
+    EXPECT_GT(listed.solutions, 1);
+    EXPECT_EQ(counted.solutions, listed.solutions);
+    EXPECT_EQ(counted.unturned, listed.unturned);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Hexagons, RandomBagCountTest, ::testing::Values(
+    RandomBagCase{"SideThree",          3, 1.0 / 3, 1, BorderRule::Plain},
+    RandomBagCase{"SideThreeFewPlain",  3, 0.1,     5, BorderRule::Plain},
+    RandomBagCase{"SideThreeManyPlain", 3, 0.5,     3, BorderRule::Plain},
+    RandomBagCase{"SideTwoAnyBorder",   2, 1.0 / 3, 4, BorderRule::Any}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 struct ReasonCase {
     const char* name;
     std::vector<Cell> cells;
