@@ -230,6 +230,17 @@ void PrintCounters(std::ostream& err, const solve::Counters& counters, double se
         << seconds << " s\n";
 }
 
+// Whether the output is `input`'s file, which writing it would lose; if so, says so. `what`
+// names the input in the message: "bag" or "board".
+bool RefusesOutput(const CommonOptions& common, const std::string& input, const char* what,
+                   std::ostream& err) {
+    if (!pile::IsSameFile(input, common.output))
+        return false;
+    err << "kortiva-pile: error: the output " << common.output << " is the " << what
+        << " itself: nothing was written\n";
+    return true;
+}
+
 // Writes the result to the output file, whole, or to standard output. False when it cannot.
 bool Deliver(const std::string& text, const CommonOptions& common, std::ostream& out,
              std::ostream& err) {
@@ -312,6 +323,11 @@ std::optional<solve::Board> BoardOf(const std::string& name, const std::vector<s
         return std::nullopt;
     }
     return solve::Board(solve::CellsOf(*cells));
+}
+
+// Whether a board option names a pile file rather than the bag's cells or a hexagon.
+bool IsBoardFile(const std::string& name) {
+    return name != "pile" && !HexagonSide(name);
 }
 
 std::string Plural(std::int64_t count, const char* one, const char* many) {
@@ -406,6 +422,9 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
                "standard input\n";
         return kCannotProceed;
     }
+    if (RefusesOutput(common, options.bag, "bag", err) ||
+        (IsBoardFile(options.board) && RefusesOutput(common, options.board, "board", err)))
+        return kCannotProceed;
     pile::Report report(err, common.DiagnosticStyle(), options.bag);
     const auto bag = solve::ReadTiles(
         options.bag, options.board == "pile" ? solve::PileUse::BagOnItsBoard : solve::PileUse::Bag,
@@ -456,6 +475,8 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
 
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
     const CommonOptions& common = options.common;
+    if (IsBoardFile(options.board) && RefusesOutput(common, options.board, "board", err))
+        return kCannotProceed;
     const std::optional<solve::Board> board = BoardOf(options.board, nullptr, common, err);
     if (!board)
         return kCannotProceed;

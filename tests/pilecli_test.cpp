@@ -386,6 +386,10 @@ TEST_P(SolveCommandTest, ExitsAndWritesWhereExpected) {
     // The tabs of the first tile are not side by side, as every cell of the triangle needs.
     WritePile("0,0,-M-M--\n2,0,----MF\n1,1,FF----\n", "swapped.txt");
     ExpectRunAsRow(row, mFolder.path());
+    // Rows read star.txt as a bag or a board, and some name it as the output: none writes it.
+    QFile star(mFolder.filePath("star.txt"));
+    ASSERT_TRUE(star.open(QIODevice::ReadOnly));
+    EXPECT_EQ(star.readAll().toStdString(), kStar);
 }
 
 // clang-format off
@@ -433,6 +437,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
     CommandCase{"OutputUnwritable", {"solve", "star.txt", "-o", "missing/solved.txt"}, 2, "",
         "kortiva-pile: error: cannot write missing/solved.txt: cannot make a temporary file "
         "beside it: No such file or directory\n"},
+    CommandCase{"OutputOntoTheBag", {"solve", "star.txt", "-o", "star.txt"}, 2, "",
+        "kortiva-pile: error: the output star.txt is the bag itself: nothing was written\n"},
+    CommandCase{"OutputOntoTheBoard", {"solve", "--board", "star.txt", "-", "-o", "./star.txt"},
+        2, "", "kortiva-pile: error: the output ./star.txt is the board itself: nothing was "
+        "written\n", nullptr, kStar},
     CommandCase{"Generate",         {"generate", "--board", "hexagon:2", "--seed", "1"}, 0,
         "16,11,", ""},
     CommandCase{"GenerateJson",     {"generate", "--board", "hexagon:2", "--seed", "1",
@@ -440,6 +449,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
     CommandCase{"GenerateUnique",   {"generate", "--board", "hexagon:2", "--unique", "--seed",
         "1", "-o", "unique.txt"}, 0, "",
         "kortiva-pile: generate: one solution up to turning the board, after ", "unique.txt"},
+    CommandCase{"GenerateOntoTheBoard", {"generate", "--board", "star.txt", "-o", "star.txt"},
+        2, "", "kortiva-pile: error: the output star.txt is the board itself: nothing was "
+        "written\n"},
     CommandCase{"GenerateNoBoard",  {"generate"}, 2, "", "--board is required"},
     CommandCase{"GenerateBadShare", {"generate", "--board", "hexagon:2", "--plain", "3/2"}, 2, "",
         "--plain: expected a share from 0 to 1, such as 0.25 or 1/3"}),
