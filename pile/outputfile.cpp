@@ -113,19 +113,24 @@ void OutputFile::Commit() {
     Flush();
     if (mError != 0)
         Fail(Reason(mError));
-    const int descriptor = std::exchange(mDescriptor, -1);
-    if (descriptor > STDERR_FILENO && ::close(descriptor) != 0)
-        Fail(Reason(errno));
+    if (const int error = CloseDescriptor(); error != 0)
+        Fail(Reason(error));
     if (!mTemporary.empty() && ::rename(mTemporary.c_str(), mPath.c_str()) != 0)
         Fail(Reason(errno));
     mCommitted = true;
 }
 
+int OutputFile::CloseDescriptor() noexcept {
+    const int descriptor = std::exchange(mDescriptor, -1);
+    // Standard output stays open for whatever writes to it next. Any other descriptor is ours,
+    // even 0, 1 or 2: a program started with those closed gets them for its files.
+    if (descriptor < 0 || mPath == kStandardOutputName)
+        return 0;
+    return ::close(descriptor) == 0 ? 0 : errno;
+}
+
 void OutputFile::Close() noexcept {
-    // Standard output stays open for whatever writes to it next.
-    if (mDescriptor > STDERR_FILENO)
-        ::close(mDescriptor);
-    mDescriptor = -1;
+    CloseDescriptor();
     if (!mCommitted && !mTemporary.empty())
         ::unlink(mTemporary.c_str());
     mTemporary.clear();

@@ -44,6 +44,8 @@ protected:
 private:
     void Flush();
     void WriteOut(const char* bytes, std::size_t count);
+    // Closes the descriptor unless it is standard output: the errno of the close, or 0.
+    int CloseDescriptor() noexcept;
     // Closes the descriptor it opened and, unless committed, removes the temporary file.
     void Close() noexcept;
     [[noreturn]] void Fail(const std::string& reason);
