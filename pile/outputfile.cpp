@@ -30,8 +30,12 @@ OutputFile::OutputFile(std::filesystem::path path) : mPath(std::move(path)) {
     mName = mPath.string();
     std::error_code error;
     // A link is followed, so that the file it names is replaced and the link stays.
-    if (std::filesystem::is_symlink(mPath, error))
+    if (std::filesystem::is_symlink(mPath, error)) {
         mPath = std::filesystem::canonical(mPath, error);
+        if (error)
+            throw OutputError("cannot write " + mName +
+                              ": it is a link that cannot be followed: " + error.message());
+    }
     struct stat status {};
     const bool exists = ::stat(mPath.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode))

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,6 +33,16 @@ TEST_F(OutputFileTest, ClosesItsFileOnDescriptorZero) {
         ::dup2(input, STDIN_FILENO);
         ::close(input);
     }
+}
+
+// A link to a file that does not exist is refused at once, before anything is written, and
+// stays as it was.
+TEST_F(OutputFileTest, RefusesALinkThatLeadsNowhere) {
+    const std::filesystem::path link = PathOf("link.txt");
+    std::filesystem::create_symlink("missing.txt", link);
+    EXPECT_THROW(OutputFile{link}, OutputError);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("missing.txt")));
 }
 
 } // namespace
