@@ -241,17 +241,33 @@ bool RefusesOutput(const CommonOptions& common, const std::string& input, const 
     return true;
 }
 
-// Writes the result to the output file, whole, or to standard output. False when it cannot.
-bool Deliver(const std::string& text, const CommonOptions& common, std::ostream& out,
+// Opens the output file, if there is one, before any search, so that an output that cannot be
+// written is told at once rather than after the search. False, with the error told, when it
+// cannot be opened.
+bool OpenOutput(const CommonOptions& common, std::optional<pile::OutputFile>& file,
+                std::ostream& err) {
+    if (common.output.empty())
+        return true;
+    try {
+        file.emplace(common.output);
+        return true;
+    } catch (const pile::OutputError& error) {
+        err << "kortiva-pile: error: " << error.what() << '\n';
+        return false;
+    }
+}
+
+// Writes the result to the output file, whole, or without one to standard output. False when it
+// cannot.
+bool Deliver(const std::string& text, std::optional<pile::OutputFile>& file, std::ostream& out,
              std::ostream& err) {
-    if (common.output.empty()) {
+    if (!file) {
         out << text;
         return true;
     }
     try {
-        pile::OutputFile file(common.output);
-        file.sputn(text.data(), static_cast<std::streamsize>(text.size()));
-        file.Commit();
+        file->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+        file->Commit();
         return true;
     } catch (const pile::OutputError& error) {
         err << "kortiva-pile: error: " << error.what() << '\n';
@@ -371,8 +387,9 @@ int RunCount(const SolveOptions& options, const solve::Board& board, solve::Coun
 }
 
 int RunFirst(const SolveOptions& options, const solve::Board& board,
-             const std::vector<solve::BagTile>& bag, solve::Search& search, ProgressLine& progress,
-             std::ostream& out, std::ostream& err) {
+             const std::vector<solve::BagTile>& bag, solve::Search& search,
+             std::optional<pile::OutputFile>& output, ProgressLine& progress, std::ostream& out,
+             std::ostream& err) {
     std::vector<solve::Pattern> solution;
     const solve::Ending ending = search.First(solution);
     progress.Wipe();
@@ -395,10 +412,9 @@ int RunFirst(const SolveOptions& options, const solve::Board& board,
         return stopped ? kStopped : kNone;
     }
     const std::vector<solve::Placement> placements = solve::HandOut(solve::KindsOf(bag), solution);
-    if (!json || !options.common.output.empty()) {
+    if (!json || output) {
         std::ostringstream discard;
-        if (!Deliver(solve::PileText(board, bag, placements), options.common, json ? discard : out,
-                     err))
+        if (!Deliver(solve::PileText(board, bag, placements), output, json ? discard : out, err))
             return kCannotProceed;
     }
     if (json)
@@ -424,6 +440,10 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
     }
     if (RefusesOutput(common, options.bag, "bag", err) ||
         (IsBoardFile(options.board) && RefusesOutput(common, options.board, "board", err)))
+        return kCannotProceed;
+    // A count writes no pile.
+    std::optional<pile::OutputFile> output;
+    if (!options.count && !OpenOutput(common, output, err))
         return kCannotProceed;
     pile::Report report(err, common.DiagnosticStyle(), options.bag);
     const auto bag = solve::ReadTiles(
@@ -467,7 +487,7 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
         return status;
     }
     solve::Search search(*board, kinds, border, stop);
-    const int status = RunFirst(options, *board, *bag, search, progress, out, err);
+    const int status = RunFirst(options, *board, *bag, search, output, progress, out, err);
     if (common.verbose)
         PrintCounters(err, search.Figures(), progress.Seconds());
     return status;
@@ -475,7 +495,9 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
 
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
     const CommonOptions& common = options.common;
-    if (IsBoardFile(options.board) && RefusesOutput(common, options.board, "board", err))
+    std::optional<pile::OutputFile> output;
+    if ((IsBoardFile(options.board) && RefusesOutput(common, options.board, "board", err)) ||
+        !OpenOutput(common, output, err))
         return kCannotProceed;
     const std::optional<solve::Board> board = BoardOf(options.board, nullptr, common, err);
     if (!board)
@@ -541,9 +563,9 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
         text += line + ',' + codes + '\n';
         listed.push_back({{"column", tile.cell.column}, {"row", tile.cell.row}, {"codes", codes}});
     }
-    if (!common.Json() || !common.output.empty()) {
+    if (!common.Json() || output) {
         std::ostringstream discard;
-        if (!Deliver(text, common, common.Json() ? discard : out, err))
+        if (!Deliver(text, output, common.Json() ? discard : out, err))
             return kCannotProceed;
     }
     if (common.Json()) {

@@ -437,6 +437,12 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
     CommandCase{"OutputUnwritable", {"solve", "star.txt", "-o", "missing/solved.txt"}, 2, "",
         "kortiva-pile: error: cannot write missing/solved.txt: cannot make a temporary file "
         "beside it: No such file or directory\n"},
+    // Before the search, which the time limit would otherwise stop first.
+    CommandCase{"OutputUnwritableBeforeTheSearch", {"solve", "star.txt", "--time-limit", "0",
+        "-o", "missing/solved.txt"}, 2, "", "kortiva-pile: error: cannot write missing/solved.txt"},
+    CommandCase{"OutputUnwritableBeforeUnique", {"generate", "--board", "hexagon:4", "--unique",
+        "--time-limit", "0", "-o", "missing/set.txt"}, 2, "",
+        "kortiva-pile: error: cannot write missing/set.txt"},
     CommandCase{"OutputOntoTheBag", {"solve", "star.txt", "-o", "star.txt"}, 2, "",
         "kortiva-pile: error: the output star.txt is the bag itself: nothing was written\n"},
     CommandCase{"OutputOntoTheBoard", {"solve", "--board", "star.txt", "-", "-o", "./star.txt"},
