@@ -80,7 +80,7 @@ Model::Model(const Board& board, const Kinds& kinds, BorderRule border)
     }
     for (const Pattern pattern : mPatterns)
         mKindAt.push_back(static_cast<std::int16_t>(kinds.KindOf(pattern)));
-    mPlaces.assign(static_cast<std::size_t>(kinds.Count()), 0);
+    mPlaceCounts.assign(static_cast<std::size_t>(kinds.Count()), 0);
     for (int cell = 0; cell < board.Size(); ++cell) {
         if (border != BorderRule::Plain)
             break;
@@ -127,11 +127,12 @@ Model::KindChoice Model::FewestPlaces(int cap) const noexcept {
         const std::uint64_t* fitting = Fitting(cell);
         for (std::size_t word = 0; word < mWords; ++word) {
             for (std::uint64_t bits = fitting[word] & mLone[word]; bits != 0; bits &= bits - 1)
-                ++mPlaces[mKindAt[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]];
+                ++mPlaceCounts[mKindAt[word * 64 +
+                                       static_cast<std::size_t>(std::countr_zero(bits))]];
         }
     }
     for (int kind = 0; kind < mKinds.Count(); ++kind) {
-        int& places = mPlaces[static_cast<std::size_t>(kind)];
+        int& places = mPlaceCounts[static_cast<std::size_t>(kind)];
         if (mLeft[static_cast<std::size_t>(kind)] == 1 && places < best.places)
             best = {kind, places};
         places = 0;

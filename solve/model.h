@@ -94,7 +94,7 @@ private:
     std::vector<std::uint64_t> mAvailable; // the patterns of kinds with tiles left
     std::vector<std::uint64_t> mLone;      // the patterns of kinds with one tile left
     std::vector<std::int16_t> mKindAt;     // the kind of each pattern
-    mutable std::vector<int> mPlaces;      // per kind, while FewestPlaces counts
+    mutable std::vector<int> mPlaceCounts; // per kind, while FewestPlaces counts
     std::vector<Pattern> mDemands;
     std::vector<Pattern> mPlaced;       // 0 while empty
     std::vector<std::uint8_t> mDecided; // slots that a demand decides
