@@ -73,13 +73,8 @@ Model::Model(const Board& board, const Kinds& kinds, BorderRule border)
             fitting[mWords - 1] &= (std::uint64_t{1} << (mPatterns.size() % 64)) - 1;
     }
     mAvailable.assign(mWords, 0);
-    mLone.assign(mWords, 0);
-    for (int kind = 0; kind < kinds.Count(); ++kind) {
-        Mark(mAvailable, kind, true);
-        Mark(mLone, kind, kinds.Tiles()[static_cast<std::size_t>(kind)] == 1);
-    }
-    for (const Pattern pattern : mPatterns)
-        mKindAt.push_back(static_cast<std::int16_t>(kinds.KindOf(pattern)));
+    for (int kind = 0; kind < kinds.Count(); ++kind)
+        Mark(kind, true);
     mPlaceCounts.assign(static_cast<std::size_t>(kinds.Count()), 0);
     for (int cell = 0; cell < board.Size(); ++cell) {
         if (border != BorderRule::Plain)
@@ -113,10 +108,11 @@ int Model::Options(int cell, Pattern* out) const noexcept {
     return count;
 }
 
-void Model::Mark(std::vector<std::uint64_t>& set, int kind, bool in) noexcept {
+void Model::Mark(int kind, bool left) noexcept {
     const std::uint64_t* patterns = mOfKind.data() + static_cast<std::size_t>(kind) * mWords;
     for (std::size_t word = 0; word < mWords; ++word)
-        set[word] = in ? set[word] | patterns[word] : set[word] & ~patterns[word];
+        mAvailable[word] =
+            left ? mAvailable[word] | patterns[word] : mAvailable[word] & ~patterns[word];
 }
 
 Model::KindChoice Model::FewestPlaces(int cap) const noexcept {
@@ -126,9 +122,9 @@ Model::KindChoice Model::FewestPlaces(int cap) const noexcept {
     for (const int cell : mConstrained) {
         const std::uint64_t* fitting = Fitting(cell);
         for (std::size_t word = 0; word < mWords; ++word) {
-            for (std::uint64_t bits = fitting[word] & mLone[word]; bits != 0; bits &= bits - 1)
-                ++mPlaceCounts[mKindAt[word * 64 +
-                                       static_cast<std::size_t>(std::countr_zero(bits))]];
+            for (std::uint64_t bits = fitting[word] & mAvailable[word]; bits != 0; bits &= bits - 1)
+                ++mPlaceCounts[static_cast<std::size_t>(mKinds.KindOf(
+                    mPatterns[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]))];
         }
     }
     for (int kind = 0; kind < mKinds.Count(); ++kind) {
@@ -201,11 +197,8 @@ void Model::Place(int cell, Pattern pattern) noexcept {
     mPlaced[at] = pattern;
     ++mPlacedCount;
     const int kind = mKinds.KindOf(pattern);
-    const int left = --mLeft[static_cast<std::size_t>(kind)];
-    if (left < 2)
-        Mark(mLone, kind, left == 1);
-    if (left == 0)
-        Mark(mAvailable, kind, false);
+    if (--mLeft[static_cast<std::size_t>(kind)] == 0)
+        Mark(kind, false);
     if (mConstrainedAt[at] >= 0)
         Release(cell);
     // Every neighbour keeps the demand, also one that is filled already, so that cells can be
@@ -238,11 +231,8 @@ void Model::TakeOut(int cell) noexcept {
             Release(neighbour);
     }
     const int kind = mKinds.KindOf(pattern);
-    const int left = ++mLeft[static_cast<std::size_t>(kind)];
-    if (left < 3)
-        Mark(mLone, kind, left == 1);
-    if (left == 1)
-        Mark(mAvailable, kind, true);
+    if (mLeft[static_cast<std::size_t>(kind)]++ == 0)
+        Mark(kind, true);
     mPlaced[at] = 0;
     --mPlacedCount;
     if (mDecided[at] > 0)

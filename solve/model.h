@@ -80,7 +80,7 @@ private:
     const std::uint64_t* Fitting(int cell) const noexcept {
         return mFitting.data() + mDemands[static_cast<std::size_t>(cell)] * mWords;
     }
-    void Mark(std::vector<std::uint64_t>& set, int kind, bool in) noexcept;
+    void Mark(int kind, bool left) noexcept;
 
     const Board& mBoard;
     const Kinds& mKinds;
@@ -92,8 +92,6 @@ private:
     std::vector<std::uint64_t> mFitting;   // for each demand, the patterns that meet it
     std::vector<std::uint64_t> mOfKind;    // for each kind, its patterns
     std::vector<std::uint64_t> mAvailable; // the patterns of kinds with tiles left
-    std::vector<std::uint64_t> mLone;      // the patterns of kinds with one tile left
-    std::vector<std::int16_t> mKindAt;     // the kind of each pattern
     mutable std::vector<int> mPlaceCounts; // per kind, while FewestPlaces counts
     std::vector<Pattern> mDemands;
     std::vector<Pattern> mPlaced;       // 0 while empty
