@@ -2,15 +2,14 @@
 
 #include "drawing/canvas.h"
 #include "drawing/edgeglyphs.h"
+#include "render/cutgraph.h"
 
 #include <clipper.hpp>
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
-#include <numeric>
 #include <span>
 #include <utility>
 
@@ -129,180 +128,46 @@ std::uint64_t VertexKey(const Point& point) {
            static_cast<std::uint64_t>(std::lround(point.y) + 0x10000);
 }
 
-// The edges to cut as a graph on the tiles' vertices, with one extra edge added between each two
-// odd vertices of a connected part, so that every vertex is even. Walking all edges of a part
-// once (Hierholzer) and leaving out the extra edges gives the fewest paths. Each edge is its two
-// ends and a bit; each vertex the edges at it, in the order of the edges.
-class CutGraph {
-public:
-    explicit CutGraph(const std::vector<CutPaths::Edge>& edges) : mEdges(edges) {
+// The cut's edges as a graph on the tiles' vertices: ends that meet at a point are one vertex.
+CutGraph GraphOf(const std::vector<CutPaths::Edge>& edges) {
+    std::vector<CutGraph::Ends> ends;
+    ends.reserve(edges.size());
+    std::uint32_t vertexCount = 0;
+    {
+        // Freed before the graph is built, so that the table and the graph's lists are never
+        // held at once.
         Numbering vertices;
-        mEnds.reserve(edges.size());
         const auto vertex = [&](const Point& point) {
             return vertices.Number(VertexKey(point)).first;
         };
         for (const CutPaths::Edge& edge : edges) {
             const EdgeChain chain = EdgePoints(edge);
             const std::uint32_t from = vertex(chain.points.front());
-            mEnds.emplace_back(from, vertex(chain.points[chain.size - 1]));
+            ends.emplace_back(from, vertex(chain.points[chain.size - 1]));
         }
-        mVertices = vertices.Count();
-        mRealEdges = mEnds.size();
+        vertexCount = vertices.Count();
     }
+    return CutGraph(vertexCount, std::move(ends));
+}
 
-    void Draw(PathSink& sink) {
-        PairOddVertices();
-        LinkVertices();
-        mUsed.assign(mEnds.size(), false);
-        mNext.assign(mFirst.begin(), mFirst.end() - 1);
-        // A walk takes at most every edge: room for that at once, backed only where used, spares
-        // the copies of growing.
-        std::vector<Step> stack;
-        std::vector<Step> circuit;
-        stack.reserve(mEnds.size() + 1);
-        circuit.reserve(mEnds.size() + 1);
-        for (std::uint32_t vertex = 0; vertex < mVertices; ++vertex) {
-            if (HasUnusedEdge(vertex))
-                WalkFrom(vertex, stack, circuit, sink);
-        }
-    }
-
-private:
-    struct Step {
-        std::uint32_t vertex;
-        std::uint32_t via; // the edge that led to the vertex; unused for the first step
-    };
-
-    std::uint32_t Other(std::uint32_t edge, std::uint32_t vertex) const {
-        return mEnds[edge].first == vertex ? mEnds[edge].second : mEnds[edge].first;
-    }
-
-    bool IsExtra(std::uint32_t edge) const { return edge >= mRealEdges; }
-
-    bool HasUnusedEdge(std::uint32_t vertex) {
-        std::uint32_t& next = mNext[vertex];
-        while (next < mFirst[vertex + 1] && mUsed[mEdgesAt[next]])
-            ++next;
-        return next < mFirst[vertex + 1];
-    }
-
-    std::vector<std::uint32_t> Degrees() const {
-        std::vector<std::uint32_t> degrees(mVertices);
-        for (const auto& [from, to] : mEnds) {
-            ++degrees[from];
-            ++degrees[to];
-        }
-        return degrees;
-    }
-
-    void PairOddVertices() {
-        const std::vector<std::uint32_t> degrees = Degrees();
-        std::vector<std::uint32_t> part(mVertices);
-        std::iota(part.begin(), part.end(), 0);
-        const auto root = [&](std::uint32_t vertex) {
-            while (part[vertex] != vertex)
-                vertex = part[vertex] = part[part[vertex]];
-            return vertex;
-        };
-        for (const auto& [from, to] : mEnds)
-            part[root(from)] = root(to);
-        const auto odd = std::count_if(degrees.begin(), degrees.end(),
-                                       [](std::uint32_t degree) { return degree % 2 != 0; });
-        mEnds.reserve(mEnds.size() + static_cast<std::size_t>(odd) / 2);
-        std::unordered_map<std::uint32_t, std::uint32_t> waiting; // a part's unpaired odd vertex
-        for (std::uint32_t vertex = 0; vertex < mVertices; ++vertex) {
-            if (degrees[vertex] % 2 == 0)
-                continue;
-            const auto [found, added] = waiting.try_emplace(root(vertex), vertex);
-            if (!added) {
-                mEnds.emplace_back(found->second, vertex);
-                waiting.erase(found);
-            }
-        }
-    }
-
-    // The edges at each vertex, in the order of the edges: mEdgesAt from mFirst[v] to
-    // mFirst[v + 1].
-    void LinkVertices() {
-        const std::vector<std::uint32_t> degrees = Degrees();
-        mFirst.assign(mVertices + 1, 0);
-        std::partial_sum(degrees.begin(), degrees.end(), mFirst.begin() + 1);
-        std::vector<std::uint32_t> fill(mFirst.begin(), mFirst.end() - 1);
-        mEdgesAt.resize(mFirst.back());
-        for (std::uint32_t edge = 0; edge < mEnds.size(); ++edge) {
-            mEdgesAt[fill[mEnds[edge].first]++] = edge;
-            mEdgesAt[fill[mEnds[edge].second]++] = edge;
-        }
-    }
-
-    void WalkFrom(std::uint32_t start, std::vector<Step>& stack, std::vector<Step>& circuit,
-                  PathSink& sink) {
-        stack.assign(1, {start, 0});
-        circuit.clear();
-        while (!stack.empty()) {
-            const std::uint32_t vertex = stack.back().vertex;
-            if (!HasUnusedEdge(vertex)) {
-                circuit.push_back(stack.back());
-                stack.pop_back();
-                continue;
-            }
-            const std::uint32_t edge = mEdgesAt[mNext[vertex]];
-            mUsed[edge] = true;
-            stack.push_back({Other(edge, vertex), edge});
-        }
-        std::reverse(circuit.begin(), circuit.end());
-        // Step i (from 1) takes edge circuit[i].via from circuit[i - 1].vertex to
-        // circuit[i].vertex; the last step comes back to the start.
-        const std::size_t steps = circuit.size() - 1;
-        std::size_t extra = steps;
-        for (std::size_t step = 1; step <= steps; ++step) {
-            if (IsExtra(circuit[step].via))
-                extra = step;
-        }
-        if (!IsExtra(circuit[extra].via)) {
-            // One closed line: the last step's end is where the first began.
-            for (std::size_t step = 1; step <= steps; ++step)
-                Take(circuit, step, step == 1, step == steps, sink);
-            sink.Close();
-            sink.EndPath();
-            return;
-        }
-        // Round the circuit from just after an extra edge, ending a path at each one.
-        bool drawing = false;
-        for (std::size_t count = 1; count <= steps; ++count) {
-            const std::size_t step = (extra + count - 1) % steps + 1;
-            if (!IsExtra(circuit[step].via)) {
-                Take(circuit, step, !drawing, false, sink);
-                drawing = true;
-            } else if (std::exchange(drawing, false)) {
-                sink.EndPath();
-            }
-        }
-    }
-
-    // Draws the step's edge from where the step begins: its first point starts a line or is the
-    // line's last point already.
-    void Take(const std::vector<Step>& circuit, std::size_t step, bool startsLine, bool leaveLast,
-              PathSink& sink) const {
-        const std::uint32_t edge = circuit[step].via;
-        const EdgeChain chain = EdgePoints(mEdges[edge]);
-        const bool backwards = mEnds[edge].first != circuit[step - 1].vertex;
-        const std::size_t end = leaveLast ? chain.size - 1 : chain.size;
-        if (startsLine)
+// Draws the trail as one path: each step's edge from where the step begins, whose first point is
+// the line's last point already, except the first edge's, which starts the line.
+void DrawTrail(const std::vector<CutPaths::Edge>& edges, std::span<const CutGraph::Step> steps,
+               bool closed, PathSink& sink) {
+    for (std::size_t at = 0; at < steps.size(); ++at) {
+        const EdgeChain chain = EdgePoints(edges[steps[at].edge]);
+        const bool backwards = steps[at].backwards;
+        // A closed line's last point would repeat its first: Close joins them instead.
+        const std::size_t end = closed && at + 1 == steps.size() ? chain.size - 1 : chain.size;
+        if (at == 0)
             sink.MoveTo(chain.points[backwards ? chain.size - 1 : 0]);
-        for (std::size_t at = 1; at < end; ++at)
-            sink.LineTo(chain.points[backwards ? chain.size - 1 - at : at]);
+        for (std::size_t point = 1; point < end; ++point)
+            sink.LineTo(chain.points[backwards ? chain.size - 1 - point : point]);
     }
-
-    const std::vector<CutPaths::Edge>& mEdges;
-    std::size_t mVertices = 0;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> mEnds;
-    std::size_t mRealEdges = 0;
-    std::vector<std::uint32_t> mFirst;
-    std::vector<std::uint32_t> mEdgesAt;
-    std::vector<bool> mUsed;
-    std::vector<std::uint32_t> mNext;
-};
+    if (closed)
+        sink.Close();
+    sink.EndPath();
+}
 
 } // namespace
 
@@ -395,7 +260,9 @@ Box CutPaths::Bounds() const {
 
 void CutPaths::Draw(PathSink& sink) {
     mEdgeNumbers.Clear();
-    CutGraph(mEdges).Draw(sink);
+    GraphOf(mEdges).Walk([&](std::span<const CutGraph::Step> steps, bool closed) {
+        DrawTrail(mEdges, steps, closed, sink);
+    });
     decltype(mEdges)().swap(mEdges);
 }
 
