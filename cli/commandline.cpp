@@ -4,7 +4,7 @@
 #include "cli/solvecommands.h"
 #include "cli/suggestion.h"
 #include "pile/check.h"
-#include "pile/exitstatus.h"
+#include "pile/failure.h"
 #include "pile/outputfile.h"
 #include "pile/renderoptions.h"
 
@@ -238,8 +238,8 @@ std::optional<UsageError> UnknownCommand(int argc, const char* const* argv,
 }
 
 int Refuse(const UsageError& error, std::ostream& err) {
-    err << "kortiva-pile: error: " << error.message << "\nRun '" << error.help
-        << " --help' for more information.\n";
+    pile::TellError(err, error.message);
+    err << "Run '" << error.help << " --help' for more information.\n";
     return pile::kCannotProceed;
 }
 
@@ -248,7 +248,8 @@ int Refuse(const UsageError& error, std::ostream& err) {
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    const RenderFunction& renderer, Terminals terminals) {
     CLI::App app("Finds the mistakes in Kortiva pile files, checks that neighbouring tiles fit, "
-                 "and draws piles as PNG, SVG or PDF files.",
+                 "draws piles as PNG, SVG or PDF files, solves bags of tiles and counts their "
+                 "solutions, and makes sets of tiles that fit a board.",
                  "kortiva-pile");
     app.formatter(std::make_shared<WrappingFormatter>());
     app.set_version_flag("--version", "kortiva-pile " KORTIVA_VERSION);
@@ -256,7 +257,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.allow_extras();
     app.footer("Run 'kortiva-pile help COMMAND' or 'kortiva-pile COMMAND --help' for the options "
                "of a command.\nExit status: 0 when all is well (warnings allowed), 1 when a pile "
-               "has errors, 2 for a usage error or a file that cannot be read or written.");
+               "has errors or a bag has no solution, 2 for a usage error or a file that cannot be "
+               "read or written, 3 when a time limit or Ctrl-C stopped a search first.");
     CheckCommand check;
     AddCheck(app, check);
     RenderCommand render;
@@ -344,7 +346,7 @@ int RunProgram(int argc, const char* const* argv, const RenderFunction& renderer
     try {
         standardOutput.Commit();
     } catch (const pile::OutputError& error) {
-        std::cerr << "kortiva-pile: error: " << error.what() << '\n';
+        pile::TellError(std::cerr, error.what());
         return std::max<int>(status, pile::kCannotProceed);
     }
     return status;

@@ -1,6 +1,6 @@
 #include "cli/renderprogram.h"
 
-#include "pile/exitstatus.h"
+#include "pile/failure.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -21,7 +21,7 @@ int RunRenderProgram(const char* const* argv, std::ostream& err) {
         ::execv(renderer.c_str(), const_cast<char* const*>(argv));
         failure.assign(errno, std::generic_category());
     }
-    err << "kortiva-pile: error: cannot run the program that draws: " << failure.message() << '\n';
+    pile::TellError(err, "cannot run the program that draws: " + failure.message());
     return pile::kCannotProceed;
 }
 

@@ -178,4 +178,33 @@ constexpr IndexRange CentreIndices(int step, std::int16_t origin) noexcept {
 inline constexpr IndexRange kColumns = CentreIndices(kColumnStep, kOrigin.x);
 inline constexpr IndexRange kRows = CentreIndices(kRowStep, kOrigin.y);
 
+// A cell of the grid, or a neighbour of one, packed into a number: its row, then its column, each
+// counted from just before the first that the grid places, in kKeyDigitBits bits. Keys sort row
+// by row, and the key of a neighbour is the cell's key plus its KeyStep.
+inline constexpr int kKeyDigitBits = 12;
+inline constexpr std::uint32_t kKeyRowStride = std::uint32_t{1} << kKeyDigitBits;
+// A neighbour lies up to two columns and one row away.
+inline constexpr int kKeyFirstColumn = kColumns.first - 2;
+inline constexpr int kKeyFirstRow = kRows.first - 1;
+// Room for the neighbours on the far side too, and for a step of two columns from the last
+// column without reaching the next row.
+static_assert(kColumns.last + 4 - kKeyFirstColumn < static_cast<int>(kKeyRowStride) &&
+              kRows.last + 1 - kKeyFirstRow < static_cast<int>(kKeyRowStride));
+
+constexpr std::uint32_t CellKey(int column, int row) noexcept {
+    return static_cast<std::uint32_t>(row - kKeyFirstRow) << kKeyDigitBits |
+           static_cast<std::uint32_t>(column - kKeyFirstColumn);
+}
+constexpr int KeyColumn(std::uint32_t key) noexcept {
+    return static_cast<int>(key & (kKeyRowStride - 1)) + kKeyFirstColumn;
+}
+constexpr int KeyRow(std::uint32_t key) noexcept {
+    return static_cast<int>(key >> kKeyDigitBits) + kKeyFirstRow;
+}
+// What to add to a cell's key for the key of the cell `step` away (in unsigned arithmetic).
+constexpr std::uint32_t KeyStep(Step step) noexcept {
+    return static_cast<std::uint32_t>(step.rows) * kKeyRowStride +
+           static_cast<std::uint32_t>(step.columns);
+}
+
 } // namespace kortiva::grid

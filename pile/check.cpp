@@ -1,6 +1,6 @@
 #include "pile/check.h"
 
-#include "pile/exitstatus.h"
+#include "pile/failure.h"
 #include "pile/inorder.h"
 #include "pile/pilereading.h"
 #include "pile/tileset.h"
@@ -68,8 +68,8 @@ void ReportEdgeCodes(const ReadTile& read, Report& report, Severity severity) {
         for (int slot = codes.count; slot < kSlotCount; ++slot)
             undrawn.push_back(slot);
         warn("edge-codes-short", std::nullopt, -1, "the edge codes of tile ", tile.column, ',',
-             tile.row, " have only ", codes.count, codes.count == 1 ? " character" : " characters",
-             ": its ", EdgesNamed(undrawn), undrawn.size() == 1 ? " is" : " are", " not drawn");
+             tile.row, " have only ", Counted(codes.count, "character", "characters"), ": ",
+             NotDrawn(undrawn));
     } else if (codes.more) {
         warn("edge-codes-long", kSlotCount, -1, "the edge codes of tile ", tile.column, ',',
              tile.row, " have more than 6 characters: ", IgnoredRest(codes),
@@ -159,7 +159,7 @@ int Check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
     int status = kDone;
     const auto finished = [&](ExitStatus fileStatus, const std::optional<std::string>& unreadable) {
         if (unreadable)
-            err << "kortiva-pile: error: " << *unreadable << '\n';
+            TellError(err, *unreadable);
         status = std::max<int>(status, fileStatus);
     };
     if (options.files.size() == 1 || options.threads <= 1) {

@@ -57,10 +57,6 @@ std::string DescribeOverflow(const reader::CentreOverflow& overflow, std::int16_
 
 } // namespace
 
-Diagnostic EmptyPileWarning() {
-    return {Severity::Warning, "empty-pile", std::nullopt, "the pile holds no tiles", {}, {}};
-}
-
 bool PileReading::StopsReading(const reader::InputError& error) noexcept {
     const InputFailure failure = error.Failure();
     return failure == InputFailure::NoField || failure == InputFailure::ReadError ||

@@ -124,9 +124,6 @@ private:
     std::string_view mCodes;
 };
 
-// The warning for a pile that, read whole, holds no tile: `check` and `render` give the same.
-Diagnostic EmptyPileWarning();
-
 // Opens the pile file and reads all of it with a PileReading.
 template <class OnTile, class OnFailure>
 ReadOutcome ReadPile(const std::filesystem::path& path, AfterFailure after, OnTile&& onTile,

@@ -10,12 +10,10 @@ namespace {
 
 using grid::EdgeKind;
 
-// Rows are kRowStride keys apart, and no column near the end of a row meets the next row.
-constexpr int kDigitBits = CellEntry::kDigitBits;
-constexpr std::uint32_t kDigitMask = (1u << kDigitBits) - 1;
-constexpr std::uint32_t kRowStride = 1u << kDigitBits;
-static_assert(grid::kColumns.last - grid::kColumns.first + 3 < static_cast<int>(kRowStride) &&
-              grid::kRows.last - grid::kRows.first < static_cast<int>(kRowStride));
+// Keys are sorted a digit at a time: the column, then the row.
+constexpr int kDigitBits = grid::kKeyDigitBits;
+constexpr std::uint32_t kRowStride = grid::kKeyRowStride;
+constexpr std::uint32_t kDigitMask = kRowStride - 1;
 constexpr std::size_t kMostCells =
     static_cast<std::size_t>(grid::kColumns.last - grid::kColumns.first + 1) *
     static_cast<std::size_t>(grid::kRows.last - grid::kRows.first + 1);
@@ -25,17 +23,15 @@ constexpr std::size_t kFirstBatch = 64 * 1024;
 
 // From a cell's key to that of its neighbour across an edge slot.
 constexpr std::uint32_t KeyStep(int slot) {
-    const grid::Step step = grid::kNeighbourSteps[static_cast<std::size_t>(slot)];
-    return static_cast<std::uint32_t>(step.rows * static_cast<int>(kRowStride) + step.columns);
+    return grid::KeyStep(grid::kNeighbourSteps[static_cast<std::size_t>(slot)]);
 }
 
 std::int16_t ColumnOf(const CellEntry& cell) {
-    return static_cast<std::int16_t>(static_cast<int>(cell.key & kDigitMask) +
-                                     grid::kColumns.first);
+    return static_cast<std::int16_t>(grid::KeyColumn(cell.key));
 }
 
 std::int16_t RowOf(const CellEntry& cell) {
-    return static_cast<std::int16_t>(static_cast<int>(cell.key >> kDigitBits) + grid::kRows.first);
+    return static_cast<std::int16_t>(grid::KeyRow(cell.key));
 }
 
 EdgeKind KindOf(const CellEntry& cell, int slot) {
@@ -188,14 +184,8 @@ FitCounts TileSet::Walk() {
 }
 
 void TileSet::Repeat(const CellEntry& first, const CellEntry& again) {
-    mReport.Add(Severity::Warning, "tile-repeated", [&](Diagnostic& diagnostic) {
-        diagnostic.where = WhereOf(again);
-        AppendTile(diagnostic.message, again);
-        AppendTo(diagnostic.message, " is listed again (first on line ", WhereOf(first).line,
-                 "): both are drawn, one on the other");
-        diagnostic.tile = RefOf(again);
-        diagnostic.other = RefOf(first);
-    });
+    ReportRepeat(mReport, Severity::Warning, RefOf(again), RefOf(first),
+                 "both are drawn, one on the other");
 }
 
 void TileSet::Mismatch(const CellEntry& upper, int upperSlot, const CellEntry& lower,

@@ -15,16 +15,8 @@ namespace kortiva::pile {
 struct CellEntry {
     static constexpr int kColumnBits = 24;
     static constexpr std::uint64_t kColumnMask = (std::uint64_t{1} << kColumnBits) - 1;
-    // A key holds the row and the column, each counted from the first that the grid places, in
-    // kDigitBits bits.
-    static constexpr int kDigitBits = 12;
 
-    static constexpr std::uint32_t KeyOf(std::int16_t column, std::int16_t row) noexcept {
-        return static_cast<std::uint32_t>(row - grid::kRows.first) << kDigitBits |
-               static_cast<std::uint32_t>(column - grid::kColumns.first);
-    }
-
-    std::uint32_t key;   // the row, then the column, so that keys sort row by row
+    std::uint32_t key;   // grid::CellKey: the row, then the column, so that keys sort row by row
     std::uint16_t kinds; // grid::EdgeKinds::Bits()
     // How many columns the first edge code stands after where the record begins, when the six
     // stand on its line a column each; 0 when they do not.
@@ -84,7 +76,7 @@ inline CellEntry TileSet::EntryOf(const Tile& tile, std::uint16_t codesOffset) n
     const std::uint64_t where =
         static_cast<std::uint64_t>(tile.start.line) << CellEntry::kColumnBits |
         std::min(static_cast<std::uint64_t>(tile.start.column), CellEntry::kColumnMask);
-    return {CellEntry::KeyOf(tile.column, tile.row), tile.kinds.Bits(), codesOffset, where};
+    return {grid::CellKey(tile.column, tile.row), tile.kinds.Bits(), codesOffset, where};
 }
 
 inline void TileSet::Add(const Tile& tile, std::uint16_t codesOffset) {

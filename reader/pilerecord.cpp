@@ -61,4 +61,11 @@ EdgeCodeList SplitEdgeCodes(std::string_view codes) {
     return list;
 }
 
+std::string EdgeCodesOf(grid::EdgeKinds kinds) {
+    std::string codes(grid::kSlotCount, ' ');
+    for (int slot = 0; slot < grid::kSlotCount; ++slot)
+        codes[static_cast<std::size_t>(slot)] = kEdgeCodes[static_cast<std::size_t>(kinds[slot])];
+    return codes;
+}
+
 } // namespace kortiva::reader

@@ -80,6 +80,14 @@ struct EdgeCodeList {
     std::string_view Rest() const;
 };
 
+// The edge code written for each edge kind, by grid::EdgeKind: M male, F female, - plain; the
+// lower-case letters read as the upper-case ones. None has no code of its own ('?'): any other
+// character stands for it.
+inline constexpr std::array<char, grid::kEdgeKinds> kEdgeCodes = {'?', 'M', 'F', '-'};
+
+// The six edge codes that name the kinds, slot by slot.
+std::string EdgeCodesOf(grid::EdgeKinds kinds);
+
 namespace detail {
 
 // The edge kind of each ASCII byte; kNotAscii for the bytes from 0x80 on, which begin or continue
@@ -87,9 +95,12 @@ namespace detail {
 inline constexpr unsigned char kNotAscii = 0x80;
 inline constexpr std::array<unsigned char, 256> kKindOfByte = [] {
     std::array<unsigned char, 256> kinds{};
-    kinds['M'] = kinds['m'] = static_cast<unsigned char>(grid::EdgeKind::Male);
-    kinds['F'] = kinds['f'] = static_cast<unsigned char>(grid::EdgeKind::Female);
-    kinds['-'] = static_cast<unsigned char>(grid::EdgeKind::Plain);
+    for (int kind = 1; kind < grid::kEdgeKinds; ++kind) {
+        const auto code = static_cast<unsigned char>(kEdgeCodes[static_cast<std::size_t>(kind)]);
+        kinds[code] = static_cast<unsigned char>(kind);
+        if (code >= 'A' && code <= 'Z')
+            kinds[code - 'A' + 'a'] = static_cast<unsigned char>(kind);
+    }
     for (std::size_t byte = 0x80; byte < kinds.size(); ++byte)
         kinds[byte] = kNotAscii;
     return kinds;

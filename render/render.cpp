@@ -4,7 +4,7 @@
 #include "drawing/persistentimage.h"
 #include "import/clearcanvas.h"
 #include "import/pilefile.h"
-#include "pile/exitstatus.h"
+#include "pile/failure.h"
 #include "pile/outputfile.h"
 #include "pile/pilereading.h"
 #include "pile/report.h"
@@ -183,21 +183,17 @@ void RenderVectors(PileInput& input, const pile::RenderOptions& options, pile::O
 } // namespace
 
 int Render(const pile::RenderOptions& options, std::ostream& err) {
-    const std::optional<pile::OutputFormat> format = pile::FormatOf(options);
-    if (!format) {
-        err << "kortiva-pile: error: " << options.output
-            << ": the output's name must end in .png, .svg or .pdf\n";
-        return pile::kCannotProceed;
-    }
-    pile::Report report(err, options.style, options.input);
-    try {
+    return pile::RunCommand(err, [&] {
+        const std::optional<pile::OutputFormat> format = pile::FormatOf(options);
+        if (!format)
+            throw pile::CommandError(options.output +
+                                     ": the output's name must end in .png, .svg or .pdf");
+        pile::Report report(err, options.style, options.input);
         // Nothing is written before the pile can be read.
         PileInput input(options.input);
-        if (pile::IsSameFile(options.input, options.output)) {
-            err << "kortiva-pile: error: the output " << options.output
-                << " is the pile itself: nothing was written\n";
-            return pile::kCannotProceed;
-        }
+        if (pile::IsSameFile(options.input, options.output))
+            throw pile::CommandError("the output " + options.output +
+                                     " is the pile itself: nothing was written");
         pile::OutputFile output(options.output);
         if (*format == pile::OutputFormat::Png) {
             const QByteArray bytes = RenderPng(input, report);
@@ -206,17 +202,8 @@ int Render(const pile::RenderOptions& options, std::ostream& err) {
             RenderVectors(input, options, *format, output, report);
         }
         output.Commit();
-    } catch (const reader::InputError& error) {
-        err << "kortiva-pile: error: " << error.what() << '\n';
-        return pile::kCannotProceed;
-    } catch (const pile::OutputError& error) {
-        err << "kortiva-pile: error: " << error.what() << '\n';
-        return pile::kCannotProceed;
-    } catch (const SizeError& error) {
-        err << "kortiva-pile: error: " << error.what() << ": nothing was written\n";
-        return pile::kCannotProceed;
-    }
-    return report.Errors() > 0 ? pile::kPileErrors : pile::kDone;
+        return report.Errors() > 0 ? pile::kPileErrors : pile::kDone;
+    });
 }
 
 } // namespace kortiva::render

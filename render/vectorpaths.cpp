@@ -106,8 +106,7 @@ VectorPath Grown(const Polyline& outline, double offset) {
     return result;
 }
 
-// A grid edge, named by the cell above or left of it and its slot there (2, 3 or 4): 34 bits, as
-// columns and rows stay well inside 16 bits.
+// A grid edge, named by the cell above or left of it and its slot there (2, 3 or 4).
 std::uint64_t EdgeKey(const pile::Tile& tile, int slot) {
     int column = tile.column;
     int row = tile.row;
@@ -117,8 +116,7 @@ std::uint64_t EdgeKey(const pile::Tile& tile, int slot) {
         row += grid::kNeighbourSteps[slot].rows;
         slot = grid::FacingSlot(slot);
     }
-    return static_cast<std::uint64_t>(column + 0x8000) << 18 |
-           static_cast<std::uint64_t>(row + 0x8000) << 2 | static_cast<std::uint64_t>(slot - 2);
+    return std::uint64_t{grid::CellKey(column, row)} << 2 | static_cast<std::uint64_t>(slot - 2);
 }
 
 // Chains end at vertices, whose coordinates are whole numbers within a glyph of the 16-bit
@@ -227,8 +225,7 @@ void OutlinePaths::Draw(const pile::Tile& tile, PathSink& sink, pile::Report* re
     report->Add(pile::Severity::Warning, "outline-open", [&](pile::Diagnostic& diagnostic) {
         diagnostic.where = tile.start;
         pile::AppendTo(diagnostic.message, "the outline of tile ", tile.column, ',', tile.row,
-                       " is open: its ", pile::EdgesNamed(undrawnSlots),
-                       undrawnSlots.size() == 1 ? " is" : " are", " not drawn",
+                       " is open: ", pile::NotDrawn(undrawnSlots),
                        mOffset > 0 ? ", so it is not grown by the kerf" : "");
         diagnostic.tile = pile::TileRef{tile.column, tile.row, -1, tile.start};
     });

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kortiva::render {
@@ -30,10 +31,11 @@ struct Polyline {
 using VectorPath = std::vector<Polyline>;
 
 // A size that a file cannot hold: a number that is not finite, or an offset beyond the range in
-// which outlines are grown.
+// which outlines are grown. It stops a drawing before its file is written.
 class SizeError : public std::range_error {
 public:
-    using std::range_error::range_error;
+    explicit SizeError(const std::string& what)
+        : std::range_error(what + ": nothing was written") {}
 };
 
 // Takes the paths of a drawing as they are drawn, point by point: a path is one or more lines,

@@ -1,14 +1,14 @@
 #include "solve/bag.h"
 
 #include "pile/check.h"
+#include "pile/failure.h"
 #include "pile/pilereading.h"
 
 #include <unordered_map>
 
 namespace kortiva::solve {
 
-std::optional<std::vector<BagTile>> ReadTiles(const std::string& path, PileUse use,
-                                              pile::Report& report) {
+std::vector<BagTile> ReadTiles(const std::string& path, PileUse use, pile::Report& report) {
     std::vector<BagTile> tiles;
     // Where each cell is listed first, for a board.
     std::unordered_map<std::uint32_t, reader::Position> listed;
@@ -26,22 +26,13 @@ std::optional<std::vector<BagTile>> ReadTiles(const std::string& path, PileUse u
                 std::copy(read.codes.begin(), read.codes.end(), taken.codes.begin());
             }
             if (use != PileUse::Bag) {
-                const auto key = static_cast<std::uint32_t>(static_cast<std::uint16_t>(tile.row))
-                                     << 16 |
-                                 static_cast<std::uint16_t>(tile.column);
-                const auto emplaced = listed.emplace(key, tile.start);
+                const auto emplaced =
+                    listed.emplace(grid::CellKey(tile.column, tile.row), tile.start);
                 if (!emplaced.second) {
-                    const reader::Position first = emplaced.first->second;
-                    report.Add(
-                        pile::Severity::Error, "tile-repeated", [&](pile::Diagnostic& diagnostic) {
-                            diagnostic.where = tile.start;
-                            diagnostic.message = "tile ";
-                            pile::AppendTileName(diagnostic.message, tile.column, tile.row);
-                            pile::AppendTo(diagnostic.message, " is listed again (first on line ",
-                                           first.line, "): a board holds each cell once");
-                            diagnostic.tile = pile::TileRef{tile.column, tile.row, -1, tile.start};
-                            diagnostic.other = pile::TileRef{tile.column, tile.row, -1, first};
-                        });
+                    pile::ReportRepeat(report, pile::Severity::Error,
+                                       {tile.column, tile.row, -1, tile.start},
+                                       {tile.column, tile.row, -1, emplaced.first->second},
+                                       "a board holds each cell once");
                     return;
                 }
             }
@@ -49,11 +40,11 @@ std::optional<std::vector<BagTile>> ReadTiles(const std::string& path, PileUse u
         },
         failed);
     if (report.Errors() > 0)
-        return std::nullopt;
+        throw pile::ReportedErrors();
     return tiles;
 }
 
-std::vector<Cell> CellsOf(const std::vector<BagTile>& tiles) {
+std::vector<Cell> CellsOf(std::span<const BagTile> tiles) {
     std::vector<Cell> cells;
     cells.reserve(tiles.size());
     for (const BagTile& tile : tiles)
@@ -61,7 +52,7 @@ std::vector<Cell> CellsOf(const std::vector<BagTile>& tiles) {
     return cells;
 }
 
-std::vector<grid::EdgeKinds> KindsOf(const std::vector<BagTile>& tiles) {
+std::vector<grid::EdgeKinds> KindsOf(std::span<const BagTile> tiles) {
     std::vector<grid::EdgeKinds> kinds;
     kinds.reserve(tiles.size());
     for (const BagTile& tile : tiles)

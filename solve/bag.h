@@ -4,7 +4,7 @@
 #include "solve/board.h"
 
 #include <array>
-#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,12 +25,12 @@ enum class PileUse { Bag, Board, BagOnItsBoard };
 
 // Reads a pile as `check` does. Every failure that would stop the import is an error in
 // `report`, and so is, in a bag, every tile whose edge codes `check` warns of, and in a board a
-// cell listed again. None when an error was reported.
-std::optional<std::vector<BagTile>> ReadTiles(const std::string& path, PileUse use,
-                                              pile::Report& report);
+// cell listed again. Throws pile::ReportedErrors, after reading the whole pile, when an error
+// was reported.
+std::vector<BagTile> ReadTiles(const std::string& path, PileUse use, pile::Report& report);
 
 // The cells of the tiles, in their order.
-std::vector<Cell> CellsOf(const std::vector<BagTile>& tiles);
-std::vector<grid::EdgeKinds> KindsOf(const std::vector<BagTile>& tiles);
+std::vector<Cell> CellsOf(std::span<const BagTile> tiles);
+std::vector<grid::EdgeKinds> KindsOf(std::span<const BagTile> tiles);
 
 } // namespace kortiva::solve

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "grid/grid.h"
+#include "solve/kinds.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kortiva::solve {
@@ -44,18 +48,28 @@ public:
 
     int Size() const noexcept { return static_cast<int>(mCells.size()); }
     const std::vector<Cell>& Cells() const noexcept { return mCells; }
+    // The index of the cell in Cells(), or kNoCell when the board does not hold it.
+    int IndexOf(Cell cell) const;
     const std::array<int, grid::kSlotCount>& Neighbours(int cell) const noexcept {
         return mNeighbours[static_cast<std::size_t>(cell)];
     }
     // Edges with no cell across them.
     std::int64_t BorderEdges() const noexcept { return mBorderEdges; }
-    // The turns other than none that map the board onto itself.
+    // The turns other than none that map the board onto itself, by steps: the first one's
+    // powers are all of them.
     const std::vector<BoardTurn>& Turns() const noexcept { return mTurns; }
+    // The cycles of cells that the turn carries round: each from its first cell in row order,
+    // the next cell its image, and so on; the cycles in the order of their first cells.
+    std::vector<std::vector<int>> Orbits(const BoardTurn& turn) const;
+    // Whether the turn carries the filling (the pattern of each cell) onto the other.
+    static bool TurnsOnto(const BoardTurn& turn, std::span<const Pattern> filling,
+                          std::span<const Pattern> other);
 
 private:
     void FindTurns();
 
     std::vector<Cell> mCells;
+    std::unordered_map<std::uint32_t, int> mIndex; // by grid::CellKey
     std::vector<std::array<int, grid::kSlotCount>> mNeighbours;
     std::int64_t mBorderEdges = 0;
     std::vector<BoardTurn> mTurns;
@@ -63,5 +77,7 @@ private:
 
 // The cell of the grid nearest the middle of the canvas's drawing area.
 Cell CanvasMiddle() noexcept;
+// Why Board::Hexagon cannot lay a hexagon of that side on the grid; empty when it can.
+std::string HexagonMisfit(int side);
 
 } // namespace kortiva::solve

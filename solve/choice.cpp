@@ -9,7 +9,7 @@ namespace kortiva::solve {
 // Counting options is most of choosing a cell: with the processor's popcnt where it has one (the
 // package's baseline does not promise it), searches and counts take a tenth less time.
 [[gnu::target_clones("popcnt", "default")]] CellChoice FewestOptions(const Model& model,
-                                                                     std::uint64_t* noise) {
+                                                                     Random* noise) {
     int best = kNoCell;
     int fewest = std::numeric_limits<int>::max();
     int ties = 0;
@@ -24,7 +24,7 @@ namespace kortiva::solve {
             if (count == 0)
                 break;
         } else if (count == fewest && noise &&
-                   NextNoise(*noise) % static_cast<std::uint64_t>(++ties) == 0) {
+                   noise->Below(static_cast<std::uint64_t>(++ties)) == 0) {
             best = cell;
         }
     }
@@ -34,12 +34,12 @@ namespace kortiva::solve {
     return {first, model.OptionCount(first, Model::kMaxOptions)};
 }
 
-void MostLeftFirst(const Model& model, Pattern* patterns, int count, std::uint64_t* noise) {
+void MostLeftFirst(const Model& model, Pattern* patterns, int count, Random* noise) {
     if (count < 2)
         return;
     std::pair<std::uint32_t, Pattern> keyed[Model::kMaxOptions];
     for (int at = 0; at < count; ++at) {
-        const auto random = noise ? static_cast<std::uint32_t>(NextNoise(*noise) >> 16) : 0u;
+        const auto random = noise ? static_cast<std::uint32_t>(noise->Next() >> 48) : 0u;
         keyed[at] = {static_cast<std::uint32_t>(model.Left(patterns[at])) << 16 | random,
                      patterns[at]};
     }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "solve/model.h"
-
-#include <cstdint>
-#include <vector>
+#include "solve/random.h"
 
 namespace kortiva::solve {
 
@@ -17,17 +15,10 @@ struct CellChoice {
     int cell;
     int options;
 };
-CellChoice FewestOptions(const Model& model, std::uint64_t* noise = nullptr);
+CellChoice FewestOptions(const Model& model, Random* noise = nullptr);
 
 // Orders the patterns with the kinds that have the most tiles left first; among equals as they
 // came, or with `noise` at random.
-void MostLeftFirst(const Model& model, Pattern* patterns, int count,
-                   std::uint64_t* noise = nullptr);
-
-// A step of a small generator for choosing among equals.
-inline std::uint64_t NextNoise(std::uint64_t& noise) noexcept {
-    noise = noise * 6364136223846793005u + 1442695040888963407u;
-    return noise >> 33;
-}
+void MostLeftFirst(const Model& model, Pattern* patterns, int count, Random* noise = nullptr);
 
 } // namespace kortiva::solve

@@ -22,17 +22,17 @@ std::int64_t Times(std::int64_t one, std::int64_t other) {
 
 } // namespace
 
+std::int64_t Tally::UpToTurning() const noexcept {
+    // Burnside's lemma: the mean over the turns, none included, of the solutions each keeps.
+    std::int64_t kept = solutions;
+    for (const std::int64_t count : unturned)
+        kept += count;
+    return kept / static_cast<std::int64_t>(unturned.size() + 1);
+}
+
 Counting::Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop)
     : mBoard(board), mModel(board, kinds, border), mWatch(std::move(stop)),
-      mOrder(static_cast<std::size_t>(board.Size())), mOptions(Model::kMaxOptions) {
-    std::iota(mOrder.begin(), mOrder.end(), 0);
-    const auto& cells = board.Cells();
-    std::sort(mOrder.begin(), mOrder.end(), [&](int one, int other) {
-        const Cell a = cells[static_cast<std::size_t>(one)];
-        const Cell b = cells[static_cast<std::size_t>(other)];
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
-}
+      mOptions(Model::kMaxOptions) {}
 
 bool Counting::ShouldStop() {
     if (mStopped || (mLimit > 0 && mFound >= mLimit))
@@ -105,32 +105,31 @@ std::int64_t Counting::All() {
         mWeight = 1;
         return Below();
     }
-    std::vector<bool> seen(static_cast<std::size_t>(mBoard.Size()));
     std::int64_t solutions = 0;
-    for (const int cell : mOrder) {
-        if (seen[static_cast<std::size_t>(cell)])
+    for (const std::vector<int>& orbit : mBoard.Orbits(mBoard.Turns().front()))
+        solutions = Add(solutions, OnOrbit(orbit, single));
+    return solutions;
+}
+
+// The solutions with the lone tile of the kind on the orbit's first cell, times the orbit's
+// length.
+std::int64_t Counting::OnOrbit(const std::vector<int>& orbit, int kind) {
+    const auto length = static_cast<std::int64_t>(orbit.size());
+    const int cell = orbit.front();
+    mWeight = length;
+    const std::size_t begin = mPlaces.size();
+    Collect(cell);
+    const std::size_t end = mPlaces.size();
+    std::int64_t solutions = 0;
+    for (std::size_t at = begin; at < end && !ShouldStop(); ++at) {
+        const Pattern pattern = mPlaces[at].pattern;
+        if (mModel.TheKinds().KindOf(pattern) != kind)
             continue;
-        std::int64_t orbit = 1;
-        seen[static_cast<std::size_t>(cell)] = true;
-        for (const BoardTurn& turn : mBoard.Turns()) {
-            const int image = turn.image[static_cast<std::size_t>(cell)];
-            orbit += !seen[static_cast<std::size_t>(image)];
-            seen[static_cast<std::size_t>(image)] = true;
-        }
-        mWeight = orbit;
-        const std::size_t begin = mPlaces.size();
-        Collect(cell);
-        const std::size_t end = mPlaces.size();
-        for (std::size_t at = begin; at < end && !ShouldStop(); ++at) {
-            const Pattern pattern = mPlaces[at].pattern;
-            if (kinds.KindOf(pattern) != single)
-                continue;
-            Place(cell, pattern);
-            solutions = Add(solutions, Times(orbit, Below()));
-            mModel.TakeOut(cell);
-        }
-        mPlaces.resize(begin);
+        Place(cell, pattern);
+        solutions = Add(solutions, Times(length, Below()));
+        mModel.TakeOut(cell);
     }
+    mPlaces.resize(begin);
     return solutions;
 }
 
@@ -178,27 +177,14 @@ Ending Counting::Count(std::int64_t limit, Tally& tally) {
     tally = Tally{};
     if (mStopped || (limit > 0 && mFound >= limit)) {
         tally.solutions = limit > 0 && mFound >= limit ? limit : mFound;
-        return mStopped ? Ending::Stopped : Ending::Limit;
+        return mStopped ? mWatch.Cause() : Ending::Limit;
     }
     tally.solutions = solutions;
     for (const BoardTurn& turn : mBoard.Turns()) {
-        // The orbits of the cells under this turn, each from its first cell in row order.
-        std::vector<std::vector<int>> orbits;
-        std::vector<bool> seen(static_cast<std::size_t>(mBoard.Size()));
-        for (const int cell : mOrder) {
-            if (seen[static_cast<std::size_t>(cell)])
-                continue;
-            std::vector<int>& orbit = orbits.emplace_back();
-            for (int member = cell; !seen[static_cast<std::size_t>(member)];
-                 member = turn.image[static_cast<std::size_t>(member)]) {
-                seen[static_cast<std::size_t>(member)] = true;
-                orbit.push_back(member);
-            }
-        }
-        tally.unturned.push_back(Unturned(turn, orbits, 0));
+        tally.unturned.push_back(Unturned(turn, mBoard.Orbits(turn), 0));
         if (mStopped) {
             tally.unturned.clear();
-            return Ending::Stopped;
+            return mWatch.Cause();
         }
     }
     return Ending::Complete;

@@ -3,12 +3,21 @@
 #include "solve/board.h"
 #include "solve/kinds.h"
 #include "solve/model.h"
-#include "solve/search.h"
+#include "solve/stop.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace kortiva::solve {
+
+struct Tally {
+    std::int64_t solutions = 0;
+    // Of those, how many each turn of the board (Board::Turns()) maps onto themselves.
+    std::vector<std::int64_t> unturned;
+
+    // Solutions told apart only as far as turning the whole board cannot make them alike.
+    std::int64_t UpToTurning() const noexcept;
+};
 
 // Counts solutions: the cell that can hold the fewest patterns first, each pattern tried once.
 // On a board that turns onto itself, one tile is searched on one cell of each orbit of the turns
@@ -29,6 +38,7 @@ private:
     std::int64_t Below();
     std::int64_t Unturned(const BoardTurn& turn, const std::vector<std::vector<int>>& orbits,
                           std::size_t next);
+    std::int64_t OnOrbit(const std::vector<int>& orbit, int kind);
     bool ShouldStop();
     // Adds the patterns that the cell can hold to the places to try.
     void Collect(int cell);
@@ -38,7 +48,6 @@ private:
     Model mModel;
     StopWatch mWatch;
     Counters mCounters;
-    std::vector<int> mOrder; // cells by row, then column
     std::int64_t mLimit = 0;
     std::int64_t mFound = 0;
     std::int64_t mWeight = 1; // the solutions that each one found stands for

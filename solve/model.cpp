@@ -29,31 +29,49 @@ constexpr Pattern SlotMask(int slot) noexcept {
 
 Model::Model(const Board& board, const Kinds& kinds, BorderRule border)
     : mBoard(board), mKinds(kinds), mLeft(kinds.Tiles()),
+      mPlaceCounts(static_cast<std::size_t>(kinds.Count())),
       mDemands(static_cast<std::size_t>(board.Size())),
       mPlaced(static_cast<std::size_t>(board.Size())),
       mDecided(static_cast<std::size_t>(board.Size())),
       mConstrainedAt(static_cast<std::size_t>(board.Size()), -1) {
-    for (int kind = 0; kind < kinds.Count(); ++kind) {
-        const grid::EdgeKinds upright = grid::EdgeKinds::FromBits(kinds.Upright(kind));
+    ListPatterns();
+    FindFitting();
+    mAvailable.assign(mWords, 0);
+    for (int kind = 0; kind < kinds.Count(); ++kind)
+        Mark(kind, true);
+    if (border == BorderRule::Plain)
+        DemandPlainBorder();
+}
+
+// Every turn of every kind, each pattern once, and the bit set of each kind's patterns.
+void Model::ListPatterns() {
+    for (int kind = 0; kind < mKinds.Count(); ++kind) {
+        const grid::EdgeKinds upright = grid::EdgeKinds::FromBits(mKinds.Upright(kind));
         for (int steps = 0; steps < kSlotCount; ++steps)
             mPatterns.push_back(upright.Turned(steps).Bits());
     }
     std::sort(mPatterns.begin(), mPatterns.end());
     mPatterns.erase(std::unique(mPatterns.begin(), mPatterns.end()), mPatterns.end());
     mWords = (mPatterns.size() + 63) / 64;
-    // The patterns with each kind of edge in each slot; a demand is met by those that agree with
-    // it in every slot it decides.
+    mOfKind.resize(static_cast<std::size_t>(mKinds.Count()) * mWords);
+    for (std::size_t at = 0; at < mPatterns.size(); ++at)
+        mOfKind[static_cast<std::size_t>(mKinds.KindOf(mPatterns[at])) * mWords + at / 64] |=
+            std::uint64_t{1} << (at % 64);
+}
+
+// For each demand, the patterns that agree with it in every slot it decides: those with each
+// kind of edge in each slot, intersected.
+void Model::FindFitting() {
+    const auto withEdgeAt = [&](int slot, EdgeKind kind) {
+        return (static_cast<std::size_t>(slot * grid::kEdgeKinds) +
+                static_cast<std::size_t>(kind)) *
+               mWords;
+    };
     std::vector<std::uint64_t> withEdge(kSlotCount * grid::kEdgeKinds * mWords);
-    mOfKind.resize(static_cast<std::size_t>(kinds.Count()) * mWords);
     for (std::size_t at = 0; at < mPatterns.size(); ++at) {
-        const std::uint64_t bit = std::uint64_t{1} << (at % 64);
         const grid::EdgeKinds edges = grid::EdgeKinds::FromBits(mPatterns[at]);
         for (int slot = 0; slot < kSlotCount; ++slot)
-            withEdge[(static_cast<std::size_t>(slot * grid::kEdgeKinds) +
-                      static_cast<std::size_t>(edges[slot])) *
-                         mWords +
-                     at / 64] |= bit;
-        mOfKind[static_cast<std::size_t>(kinds.KindOf(mPatterns[at])) * mWords + at / 64] |= bit;
+            withEdge[withEdgeAt(slot, edges[slot]) + at / 64] |= std::uint64_t{1} << (at % 64);
     }
     mFitting.assign(static_cast<std::size_t>(kPatterns) * mWords, ~std::uint64_t{0});
     for (int demand = 0; demand < kPatterns; ++demand) {
@@ -62,26 +80,21 @@ Model::Model(const Board& board, const Kinds& kinds, BorderRule border)
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (edges[slot] == EdgeKind::None)
                 continue;
-            const std::uint64_t* with =
-                withEdge.data() + (static_cast<std::size_t>(slot * grid::kEdgeKinds) +
-                                   static_cast<std::size_t>(edges[slot])) *
-                                      mWords;
+            const std::uint64_t* with = withEdge.data() + withEdgeAt(slot, edges[slot]);
             for (std::size_t word = 0; word < mWords; ++word)
                 fitting[word] &= with[word];
         }
         if (mWords > 0 && mPatterns.size() % 64 != 0)
             fitting[mWords - 1] &= (std::uint64_t{1} << (mPatterns.size() % 64)) - 1;
     }
-    mAvailable.assign(mWords, 0);
-    for (int kind = 0; kind < kinds.Count(); ++kind)
-        Mark(kind, true);
-    mPlaceCounts.assign(static_cast<std::size_t>(kinds.Count()), 0);
-    for (int cell = 0; cell < board.Size(); ++cell) {
-        if (border != BorderRule::Plain)
-            break;
+}
+
+// Plain edges on every edge of the border.
+void Model::DemandPlainBorder() {
+    for (int cell = 0; cell < mBoard.Size(); ++cell) {
         grid::EdgeKinds demand;
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (board.Neighbours(cell)[static_cast<std::size_t>(slot)] == kNoCell) {
+            if (mBoard.Neighbours(cell)[static_cast<std::size_t>(slot)] == kNoCell) {
                 demand.Set(slot, EdgeKind::Plain);
                 ++mDecided[static_cast<std::size_t>(cell)];
             }

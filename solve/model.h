@@ -75,6 +75,9 @@ public:
     void TakeOut(int cell) noexcept;
 
 private:
+    void ListPatterns();
+    void FindFitting();
+    void DemandPlainBorder();
     void Constrain(int cell) noexcept;
     void Release(int cell) noexcept;
     const std::uint64_t* Fitting(int cell) const noexcept {

@@ -1,16 +1,13 @@
 #include "solve/reasons.h"
 
+#include "pile/text.h"
+
 #include <cstdint>
 #include <cstdlib>
 
 namespace kortiva::solve {
-namespace {
 
-std::string Counted(std::int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + ' ' + (count == 1 ? one : many);
-}
-
-} // namespace
+using pile::Counted;
 
 std::string QuickReason(const Board& board, const std::vector<grid::EdgeKinds>& bag,
                         BorderRule border) {

@@ -32,16 +32,8 @@ std::int64_t Luby(std::int64_t index) {
 
 } // namespace
 
-std::int64_t Tally::UpToTurning() const noexcept {
-    // Burnside's lemma: the mean over the turns, none included, of the solutions each keeps.
-    std::int64_t kept = solutions;
-    for (const std::int64_t count : unturned)
-        kept += count;
-    return kept / static_cast<std::int64_t>(unturned.size() + 1);
-}
-
 Search::Search(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop)
-    : mBoard(board), mModel(board, kinds, border), mWatch(std::move(stop)) {
+    : mBoard(board), mModel(board, kinds, border), mWatch(std::move(stop)), mNoise(0) {
     mLevels.reserve(static_cast<std::size_t>(board.Size()));
 }
 
@@ -118,13 +110,12 @@ Ending Search::First(std::vector<Pattern>& solution) {
         }
         if (step == Step::Stopped) {
             Clear();
-            return Ending::Stopped;
+            return mWatch.Cause();
         }
         if (step == Step::Exhausted && fromEmpty)
             return Ending::Complete;
         ++mCounters.restarts;
         mShuffled = true;
-        mNoise += 0x9E3779B97F4A7C15u;
         if (fromEmpty)
             mendsLeft = kMendsPerRun * fullRuns;
         if (mendsLeft-- > 0) {
@@ -150,7 +141,7 @@ void Search::Mend() {
     // The placements of the stopped run stay, as if they had been there from the start.
     mLevels.clear();
     mOptions.clear();
-    const int radius = 1 + static_cast<int>(NextNoise(mNoise) % kMendRadii);
+    const int radius = 1 + static_cast<int>(mNoise.Below(kMendRadii));
     // Breadth first from the empty cells, `radius` steps out.
     std::vector<int>& frontier = mScratch;
     frontier.clear();
@@ -176,30 +167,12 @@ void Search::Mend() {
     }
 }
 
-void Search::Tell(Tally& tally) const {
-    ++tally.solutions;
-    const std::vector<Pattern>& placed = mModel.Placements();
-    const std::vector<BoardTurn>& turns = mBoard.Turns();
-    tally.unturned.resize(turns.size());
-    for (std::size_t at = 0; at < turns.size(); ++at) {
-        const BoardTurn& turn = turns[at];
-        bool kept = true;
-        for (std::size_t cell = 0; cell < placed.size() && kept; ++cell)
-            kept = placed[static_cast<std::size_t>(turn.image[cell])] ==
-                   grid::EdgeKinds::FromBits(placed[cell]).Turned(turn.steps).Bits();
-        tally.unturned[at] += kept;
-    }
-}
-
-Ending Search::Count(std::int64_t limit, Tally& tally, const SolutionCall& onSolution) {
-    tally = Tally{0, std::vector<std::int64_t>(mBoard.Turns().size())};
+Ending Search::EachSolution(const SolutionCall& onSolution) {
     for (;;) {
         switch (Run(std::numeric_limits<std::int64_t>::max())) {
         case Step::Solution:
-            Tell(tally);
             ++mCounters.solutions;
-            if ((onSolution && !onSolution(mModel.Placements())) ||
-                (limit > 0 && tally.solutions >= limit)) {
+            if (!onSolution(mModel.Placements())) {
                 Unwind();
                 return Ending::Limit;
             }
@@ -209,7 +182,7 @@ Ending Search::Count(std::int64_t limit, Tally& tally, const SolutionCall& onSol
         case Step::Stopped:
         case Step::Restart:
             Unwind();
-            return Ending::Stopped;
+            return mWatch.Cause();
         }
     }
 }

@@ -26,19 +26,27 @@ std::vector<Placement> HandOut(const std::vector<grid::EdgeKinds>& bag,
     return placements;
 }
 
+std::string TurnedCodes(const BagTile& tile, int turn) {
+    std::string codes(grid::kSlotCount, ' ');
+    for (int slot = 0; slot < grid::kSlotCount; ++slot)
+        codes[static_cast<std::size_t>(slot)] = tile.codes[static_cast<std::size_t>(
+            (slot - turn + grid::kSlotCount) % grid::kSlotCount)];
+    return codes;
+}
+
+void AppendPileLine(std::string& text, Cell cell, std::string_view codes) {
+    pile::AppendTileName(text, cell.column, cell.row);
+    pile::AppendTo(text, ',', codes, '\n');
+}
+
 std::string PileText(const Board& board, const std::vector<BagTile>& bag,
                      const std::vector<Placement>& placements) {
     std::string text;
     text.reserve(bag.size() * 16);
     for (std::size_t at = 0; at < bag.size(); ++at) {
         const Placement placement = placements[at];
-        const Cell cell = board.Cells()[static_cast<std::size_t>(placement.cell)];
-        pile::AppendTileName(text, cell.column, cell.row);
-        text += ',';
-        for (int slot = 0; slot < grid::kSlotCount; ++slot)
-            text += bag[at].codes[static_cast<std::size_t>(
-                (slot - placement.turn + grid::kSlotCount) % grid::kSlotCount)];
-        text += '\n';
+        AppendPileLine(text, board.Cells()[static_cast<std::size_t>(placement.cell)],
+                       TurnedCodes(bag[at], placement.turn));
     }
     return text;
 }

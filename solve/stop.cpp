@@ -17,8 +17,10 @@ StopWatch::StopWatch(StopRule rule)
     : mRule(std::move(rule)), mNextProgress(Clock::now() + kProgressEvery) {}
 
 bool StopWatch::Due(const Model& model, const Counters& counters) {
-    if (mRule.interrupted && mRule.interrupted->load(std::memory_order_relaxed))
+    if (mRule.interrupted && mRule.interrupted->load(std::memory_order_relaxed)) {
+        mCause = Ending::Interrupted;
         return true;
+    }
     if (counters.placements < mNextCheck)
         return false;
     mNextCheck = counters.placements + kCheckEvery;
@@ -27,7 +29,10 @@ bool StopWatch::Due(const Model& model, const Counters& counters) {
         mNextProgress = now + kProgressEvery;
         mRule.progress(model, counters);
     }
-    return mRule.deadline && now >= *mRule.deadline;
+    if (!mRule.deadline || now < *mRule.deadline)
+        return false;
+    mCause = Ending::TimeLimit;
+    return true;
 }
 
 } // namespace kortiva::solve

@@ -10,6 +10,18 @@
 
 namespace kortiva::solve {
 
+// How a search ended, and so why it stopped before its end.
+enum class Ending {
+    Complete,    // searched to the end: found one, or counted all
+    Limit,       // found as many solutions as asked
+    TimeLimit,   // the deadline passed first
+    Interrupted, // the run was interrupted first
+};
+
+constexpr bool Stopped(Ending ending) noexcept {
+    return ending == Ending::TimeLimit || ending == Ending::Interrupted;
+}
+
 // What a search did, for a verbose run and for its progress.
 struct Counters {
     std::int64_t placements = 0; // tiles put on a cell
@@ -34,9 +46,12 @@ public:
     explicit StopWatch(StopRule rule);
 
     bool Due(const Model& model, const Counters& counters);
+    // Why it was due: Ending::TimeLimit or Ending::Interrupted.
+    Ending Cause() const noexcept { return mCause; }
 
 private:
     StopRule mRule;
+    Ending mCause = Ending::Complete;
     std::int64_t mNextCheck = 0;
     std::chrono::steady_clock::time_point mNextProgress;
 };

@@ -2,7 +2,9 @@
 
 #include "solve/count.h"
 #include "solve/generate.h"
+#include "solve/search.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kortiva::solve {
@@ -23,20 +25,41 @@ std::vector<grid::EdgeKinds> BagOf(const std::vector<Pattern>& patterns) {
     return bag;
 }
 
-// Whether `solution` is the set's own solution turned with the board.
+// Whether `solution` is the set's own solution, turned with the board or not.
 bool TurnOf(const Board& board, const std::vector<Pattern>& set,
             const std::vector<Pattern>& solution) {
-    if (solution == set)
-        return true;
-    for (const BoardTurn& turn : board.Turns()) {
-        bool same = true;
-        for (std::size_t cell = 0; cell < set.size() && same; ++cell)
-            same = solution[static_cast<std::size_t>(turn.image[cell])] ==
-                   grid::EdgeKinds::FromBits(set[cell]).Turned(turn.steps).Bits();
-        if (same)
-            return true;
+    return solution == set || std::ranges::any_of(board.Turns(), [&](const BoardTurn& turn) {
+               return Board::TurnsOnto(turn, set, solution);
+           });
+}
+
+// A solution of the set other than its own, turned or not, in `other`; empty when there is none.
+Ending OtherSolution(const Board& board, const std::vector<Pattern>& set, const StopRule& stop,
+                     std::vector<Pattern>& other) {
+    const Kinds kinds(BagOf(set));
+    Search search(board, kinds, BorderRule::Plain, stop);
+    other.clear();
+    return search.EachSolution([&](const std::vector<Pattern>& solution) {
+        if (!TurnOf(board, set, solution))
+            other = solution;
+        return other.empty();
+    });
+}
+
+// The shared edges where the other solution differs from the set, each as a cell and a slot.
+std::vector<std::pair<int, int>> DifferingEdges(const Board& board, const std::vector<Pattern>& set,
+                                                const std::vector<Pattern>& other) {
+    std::vector<std::pair<int, int>> differing;
+    for (int cell = 0; cell < board.Size(); ++cell) {
+        const auto mine = grid::EdgeKinds::FromBits(set[static_cast<std::size_t>(cell)]);
+        const auto theirs = grid::EdgeKinds::FromBits(other[static_cast<std::size_t>(cell)]);
+        for (int slot = 0; slot < grid::kSlotCount; ++slot) {
+            if (mine[slot] != theirs[slot] &&
+                board.Neighbours(cell)[static_cast<std::size_t>(slot)] != kNoCell)
+                differing.emplace_back(cell, slot);
+        }
     }
-    return false;
+    return differing;
 }
 
 // Sets the shared edge across `slot` of `cell` (and the edge that meets it) to another of
@@ -63,7 +86,7 @@ void ChangeEdge(const Board& board, std::vector<Pattern>& set, int cell, int slo
 // Counts the solutions of a random set; while another solution than the set's own (turned or
 // not) remains, changes a shared edge of the set where that solution differs from it, which
 // takes from the other solution the tiles it used there. A change that leaves more solutions
-// than before is mostly undone.
+// than before is mostly undone, and the next change is then made to the set before it.
 Ending GenerateUnique(const Board& board, double plainShare, Random& random, const StopRule& stop,
                       UniqueSet& found) {
     for (;;) {
@@ -77,40 +100,22 @@ Ending GenerateUnique(const Board& board, double plainShare, Random& random, con
             Tally tally;
             const Ending ending = counting.Count(kCountLimit, tally);
             ++found.counts;
-            if (ending == Ending::Stopped)
-                return Ending::Stopped;
+            if (Stopped(ending))
+                return ending;
             if (ending == Ending::Complete && tally.UpToTurning() == 1) {
                 found.patterns = std::move(set);
                 return Ending::Complete;
             }
-            // Another solution than the set's own, turned or not.
-            std::vector<Pattern> other;
-            Search search(board, kinds, BorderRule::Plain, stop);
-            Tally seen;
-            if (search.Count(0, seen, [&](const std::vector<Pattern>& solution) {
-                    if (!TurnOf(board, set, solution))
-                        other = solution;
-                    return other.empty();
-                }) == Ending::Stopped)
-                return Ending::Stopped;
             if (tally.solutions > solutionsBefore && random.Below(4) != 0) {
                 set = before;
             } else {
                 before = set;
                 solutionsBefore = tally.solutions;
             }
-            // A cell where the other solution differs, and an edge of it where they differ.
-            std::vector<std::pair<int, int>> differing;
-            for (int cell = 0; cell < board.Size(); ++cell) {
-                const auto mine = grid::EdgeKinds::FromBits(set[static_cast<std::size_t>(cell)]);
-                const auto theirs =
-                    grid::EdgeKinds::FromBits(other[static_cast<std::size_t>(cell)]);
-                for (int slot = 0; slot < grid::kSlotCount; ++slot) {
-                    if (mine[slot] != theirs[slot] &&
-                        board.Neighbours(cell)[static_cast<std::size_t>(slot)] != kNoCell)
-                        differing.emplace_back(cell, slot);
-                }
-            }
+            std::vector<Pattern> other;
+            if (const Ending search = OtherSolution(board, set, stop, other); Stopped(search))
+                return search;
+            const std::vector<std::pair<int, int>> differing = DifferingEdges(board, set, other);
             if (differing.empty())
                 break;
             const auto [cell, slot] = differing[random.Below(differing.size())];

@@ -3,7 +3,7 @@
 #include "solve/board.h"
 #include "solve/kinds.h"
 #include "solve/random.h"
-#include "solve/search.h"
+#include "solve/stop.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +18,8 @@ struct UniqueSet {
 };
 
 // Looks for a set of tiles that fills the board (as RandomFitting makes them) in exactly one way
-// up to turning the whole board. Ending::Stopped when the rule stops it first.
+// up to turning the whole board. Ending::TimeLimit or Ending::Interrupted when the rule stops it
+// first.
 Ending GenerateUnique(const Board& board, double plainShare, Random& random, const StopRule& stop,
                       UniqueSet& found);
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -76,7 +77,28 @@ struct CommandCase {
     std::string err;              // the same for standard error
     const char* writes = nullptr; // a file that must exist afterwards
     std::string input = {};       // standard input
+    // With --format json, in place of `out`: the object's type, and fields that it must hold
+    // with these values.
+    const char* type = nullptr;
+    const char* fields = "{}";
 };
+
+// Standard output as one JSON object of the type: a line that begins as every object does,
+// with the type, the schema and the file, and holds the fields given.
+void ExpectJsonObject(const std::string& out, const std::string& type, const char* fields) {
+    EXPECT_TRUE(out.starts_with("{\"type\":\"" + type + "\",\"schema\":1,\"file\":")) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    QJsonParseError error;
+    const QJsonObject object =
+        QJsonDocument::fromJson(QByteArray::fromStdString(out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << out;
+    const QJsonObject expected = QJsonDocument::fromJson(fields).object();
+    ASSERT_FALSE(expected.isEmpty()) << "the row's fields are not a JSON object: " << fields;
+    for (auto field = expected.begin(); field != expected.end(); ++field) {
+        EXPECT_TRUE(object.contains(field.key())) << field.key().toStdString() << " in " << out;
+        EXPECT_EQ(object[field.key()], field.value()) << field.key().toStdString() << " in " << out;
+    }
+}
 
 // Runs the row's command line in the folder and checks its status, its streams and its output.
 void ExpectRunAsRow(const CommandCase& row, const QString& folder) {
@@ -84,13 +106,18 @@ void ExpectRunAsRow(const CommandCase& row, const QString& folder) {
     settings.standardInput = QByteArray::fromStdString(row.input);
     const auto [status, out, err] = RunPile(KORTIVA_PILE, folder, row.arguments, settings);
     EXPECT_EQ(status, row.status) << out << err;
-    for (const auto& [stream, expected] : {std::pair{out, row.out}, std::pair{err, row.err}}) {
+    const auto expectHolds = [](const std::string& stream, const std::string& expected) {
         if (expected.empty()) {
             EXPECT_EQ(stream, "");
         } else {
             EXPECT_NE(stream.find(expected), std::string::npos) << stream;
         }
-    }
+    };
+    if (row.type)
+        ExpectJsonObject(out, row.type, row.fields);
+    else
+        expectHolds(out, row.out);
+    expectHolds(err, row.err);
     if (row.writes) {
         EXPECT_TRUE(QFile::exists(QDir(folder).filePath(row.writes)));
     }
@@ -397,12 +424,25 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
     CommandCase{"Solve",            {"solve", "star.txt"}, 0, "\n2,1,MMMMMM\n", ""},
     CommandCase{"SolveToFile",      {"solve", "star.txt", "-o", "solved.txt"}, 0, "", "",
         "solved.txt"},
-    CommandCase{"SolveJson",        {"solve", "star.txt", "--format", "json"}, 0,
-        "{\"file\":{\"text\":\"star.txt\"},\"output\":null,\"schema\":1,", ""},
+    CommandCase{"SolveJson",        {"solve", "star.txt", "--format", "json"}, 0, "", "", nullptr,
+        "", "solution", R"({"file": {"text": "star.txt"}, "cells": 7, "stopped": null,
+        "reason": null, "solved": true, "output": null})"},
+    CommandCase{"SolveJsonToFile",  {"solve", "star.txt", "--format", "json", "-o", "s.txt"}, 0,
+        "", "", "s.txt", "", "solution", R"({"solved": true, "output": {"text": "s.txt"}})"},
+    CommandCase{"NoSolutionJson",   {"solve", "swapped.txt", "--format", "json"}, 1, "", "",
+        nullptr, "", "solution", R"({"solved": false, "reason": "the search tried every way",
+        "stopped": null, "output": null, "tiles": null})"},
     CommandCase{"Count",            {"solve", "--count", "star.txt"}, 0,
         "star.txt: 1 solution, 1 up to turning the board (it maps onto itself in 6 ways)\n", ""},
-    CommandCase{"CountJson",        {"solve", "--count", "--format", "json", "star.txt"}, 0,
-        "\"solutions\":1,\"type\":\"count\",\"up_to_turning\":1}\n", ""},
+    CommandCase{"CountJson",        {"solve", "--count", "--format", "json", "star.txt"}, 0, "",
+        "", nullptr, "", "count", R"({"file": {"text": "star.txt"}, "cells": 7, "solutions": 1,
+        "exact": true, "up_to_turning": 1, "board_turns": 6, "stopped": null, "reason": null})"},
+    CommandCase{"CountStoppedJson", {"solve", "--count", "--time-limit", "0", "--format", "json",
+        "star.txt"}, 3, "", "", nullptr, "", "count", R"({"solutions": 0, "exact": false,
+        "up_to_turning": null, "stopped": "time_limit"})"},
+    CommandCase{"CountQuickReasonJson", {"solve", "--count", "--board", "hexagon:3", "--format",
+        "json", "star.txt"}, 1, "", "", nullptr, "", "count", R"({"cells": 19, "solutions": 0,
+        "exact": true, "reason": "the bag holds 7 tiles and the board has 19 cells"})"},
     CommandCase{"CountStandardInput", {"solve", "--count", "-"}, 0,
         "<stdin>: 1 solution, 1 up to turning the board", "", nullptr, kStar},
     CommandCase{"NoSolutionStandardInput", {"solve", "--board", "hexagon:3", "-"}, 1, "",
@@ -451,7 +491,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
     CommandCase{"Generate",         {"generate", "--board", "hexagon:2", "--seed", "1"}, 0,
         "16,11,", ""},
     CommandCase{"GenerateJson",     {"generate", "--board", "hexagon:2", "--seed", "1",
-        "--format", "json"}, 0, "\"schema\":1,\"seed\":1,\"shuffled\":false,", ""},
+        "--format", "json"}, 0, "", "", nullptr, "", "generated", R"({"file": null, "cells": 7,
+        "stopped": null, "reason": null, "generated": true, "seed": 1, "shuffled": false,
+        "unique": false, "sets": null, "changes": null, "output": null})"},
+    CommandCase{"GenerateUniqueJson", {"generate", "--board", "star.txt", "--unique", "--seed",
+        "1", "--format", "json"}, 0, "", "", nullptr, "", "generated", R"({"file":
+        {"text": "star.txt"}, "cells": 7, "generated": true, "unique": true})"},
+    CommandCase{"GenerateUnwritable", {"generate", "--board", "hexagon:2", "-o",
+        "missing/set.txt"}, 2, "", "kortiva-pile: error: cannot write missing/set.txt: cannot "
+        "make a temporary file beside it: No such file or directory\n"},
+    CommandCase{"GenerateHelp",     {"generate", "--help"}, 0, "2 for bad options or an output that\n"
+        "cannot be written, 3 when", ""},
+    CommandCase{"HelpNamesEveryCommand", {"--help"}, 0, "solves bags of tiles and counts their\n"
+        "solutions, and makes sets", ""},
+    CommandCase{"HelpNamesEveryStatus", {"--help"}, 0, "3 when a time limit or Ctrl-C stopped a "
+        "search first.", ""},
     CommandCase{"GenerateUnique",   {"generate", "--board", "hexagon:2", "--unique", "--seed",
         "1", "-o", "unique.txt"}, 0, "",
         "kortiva-pile: generate: one solution up to turning the board, after ", "unique.txt"},

@@ -1,6 +1,8 @@
 #include "pilefolder.h"
 
 #include "pile/check.h"
+#include "pile/failure.h"
+#include "reader/pilerecord.h"
 #include "solve/bag.h"
 #include "solve/board.h"
 #include "solve/count.h"
@@ -12,6 +14,7 @@
 #include "solve/unique.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -27,14 +30,11 @@ namespace {
 
 using grid::EdgeKinds;
 
+// The kinds that six edge codes name, as a pile file names them.
 EdgeKinds KindsOfCodes(const std::string& codes) {
-    EdgeKinds kinds;
-    for (int slot = 0; slot < grid::kSlotCount; ++slot) {
-        const char code = codes[static_cast<std::size_t>(slot)];
-        kinds.Set(slot, code == 'M'   ? grid::EdgeKind::Male
-                        : code == 'F' ? grid::EdgeKind::Female
-                                      : grid::EdgeKind::Plain);
-    }
+    const EdgeKinds kinds = reader::KindsOf(codes);
+    if (codes.size() != grid::kSlotCount || !kinds.AllDrawn())
+        ADD_FAILURE() << "a tile of the table is not six edge codes: " << codes;
     return kinds;
 }
 
@@ -54,6 +54,20 @@ std::vector<EdgeKinds> BagOf(const std::vector<Pattern>& patterns) {
 
 Board BoardOf(const std::vector<Cell>& cells) {
     return Board(cells);
+}
+
+// Every solution listed one by one, and how many of them each turn of the board keeps.
+Tally ListEverySolution(const Board& board, const Kinds& kinds, BorderRule border) {
+    Tally tally{0, std::vector<std::int64_t>(board.Turns().size())};
+    Search search(board, kinds, border, {});
+    const Ending ending = search.EachSolution([&](const std::vector<Pattern>& solution) {
+        ++tally.solutions;
+        for (std::size_t at = 0; at < board.Turns().size(); ++at)
+            tally.unturned[at] += Board::TurnsOnto(board.Turns()[at], solution, solution);
+        return true;
+    });
+    EXPECT_EQ(ending, Ending::Complete);
+    return tally;
 }
 
 // Three cells that meet in a corner: 0,0 and 2,0 side by side, 1,1 below between them.
@@ -151,9 +165,7 @@ TEST_P(RandomBagCountTest, AgreesWithListingEverySolution) {
     Counting counting(board, kinds, row.border, {});
     Tally counted;
     ASSERT_EQ(counting.Count(0, counted), Ending::Complete);
-    Search search(board, kinds, row.border, {});
-    Tally listed;
-    ASSERT_EQ(search.Count(0, listed), Ending::Complete);
+    const Tally listed = ListEverySolution(board, kinds, row.border);
     EXPECT_GT(listed.solutions, 1);
     EXPECT_EQ(counted.solutions, listed.solutions);
     EXPECT_EQ(counted.unturned, listed.unturned);
@@ -214,6 +226,44 @@ TEST(BoardTest, HexagonsLieCentredAndTurnOntoThemselves) {
     EXPECT_TRUE(BoardOf(kTriangle).Turns().empty());
 }
 
+// On a hexagon of side 2 a sixth of a turn carries the ring of six round and keeps the middle; a
+// half turn swaps opposite cells. A filling goes onto another when each cell's tile, turned,
+// stands where the turn carries the cell.
+TEST(BoardTest, TurnsCarryCellsRoundAndFillingsOntoTheirTurns) {
+    const Board board = Board::Hexagon(2);
+    for (int cell = 0; cell < board.Size(); ++cell)
+        EXPECT_EQ(board.IndexOf(board.Cells()[static_cast<std::size_t>(cell)]), cell);
+    EXPECT_EQ(board.IndexOf({0, 0}), kNoCell);
+    ASSERT_EQ(board.Turns().size(), 5u);
+    const BoardTurn& sixth = board.Turns()[0];
+    const BoardTurn& half = board.Turns()[2];
+    const BoardTurn& back = board.Turns()[4];
+    EXPECT_EQ(sixth.steps, 1);
+    EXPECT_EQ(half.steps, 3);
+    for (const BoardTurn* turn : {&sixth, &half}) {
+        std::vector<std::size_t> lengths;
+        for (const std::vector<int>& orbit : board.Orbits(*turn)) {
+            lengths.push_back(orbit.size());
+            for (std::size_t at = 0; at < orbit.size(); ++at)
+                EXPECT_EQ(turn->image[static_cast<std::size_t>(orbit[at])],
+                          orbit[(at + 1) % orbit.size()]);
+        }
+        // The first cell in row order is on the ring, before the middle.
+        EXPECT_EQ(lengths, turn == &sixth ? (std::vector<std::size_t>{6, 1})
+                                          : (std::vector<std::size_t>{2, 2, 2, 1}));
+    }
+
+    const auto middle = static_cast<std::size_t>(board.IndexOf(CanvasMiddle()));
+    std::vector<Pattern> upperLeft(7, KindsOfCodes("------").Bits());
+    std::vector<Pattern> upperRight = upperLeft;
+    upperLeft[middle] = KindsOfCodes("M-----").Bits();
+    upperRight[middle] = KindsOfCodes("-M----").Bits();
+    EXPECT_TRUE(Board::TurnsOnto(sixth, upperLeft, upperRight));
+    EXPECT_TRUE(Board::TurnsOnto(back, upperRight, upperLeft));
+    EXPECT_FALSE(Board::TurnsOnto(sixth, upperRight, upperLeft));
+    EXPECT_FALSE(Board::TurnsOnto(half, upperLeft, upperLeft));
+}
+
 // Every solution found is one that check's own reading and fit walk accept, tile for tile the
 // bag's tiles turned.
 class SolutionTest : public testing::PileFolderTest {
@@ -221,35 +271,34 @@ protected:
     void ExpectChecked(const std::string& bagPath, const Board& board) {
         std::ostringstream diagnostics;
         pile::Report report(diagnostics, {}, bagPath);
-        const auto bag = ReadTiles(bagPath, PileUse::Bag, report);
-        ASSERT_TRUE(bag) << diagnostics.str();
-        const Kinds kinds(KindsOf(*bag));
+        const std::vector<BagTile> bag = ReadTiles(bagPath, PileUse::Bag, report);
+        const Kinds kinds(KindsOf(bag));
         Search search(board, kinds, BorderRule::Plain, {});
         std::vector<Pattern> solution;
         ASSERT_EQ(search.First(solution), Ending::Complete);
         ASSERT_FALSE(solution.empty()) << bagPath;
-        const std::vector<Placement> placements = HandOut(KindsOf(*bag), solution);
-        const std::string solved = WritePile(PileText(board, *bag, placements), "solved.txt");
+        const std::vector<Placement> placements = HandOut(KindsOf(bag), solution);
+        const std::string solved = WritePile(PileText(board, bag, placements), "solved.txt");
 
         std::ostringstream out;
         std::ostringstream err;
         EXPECT_EQ(pile::Check({{solved}, {.format = pile::Format::Json, .quiet = true}}, out, err),
                   0)
             << err.str();
-        const std::string summary = out.str();
-        EXPECT_NE(summary.find("\"mismatched\":0,"), std::string::npos) << summary;
-        EXPECT_NE(summary.find("\"errors\":0,\"warnings\":0"), std::string::npos) << summary;
+        const nlohmann::json summary = nlohmann::json::parse(out.str());
+        EXPECT_EQ(summary["mismatched"], 0) << summary;
+        EXPECT_EQ(summary["errors"], 0) << summary;
+        EXPECT_EQ(summary["warnings"], 0) << summary;
 
         std::ostringstream again;
         pile::Report reread(again, {}, solved);
-        const auto placed = ReadTiles(solved, PileUse::BagOnItsBoard, reread);
-        ASSERT_TRUE(placed) << again.str();
-        ASSERT_EQ(placed->size(), bag->size());
+        const std::vector<BagTile> placed = ReadTiles(solved, PileUse::BagOnItsBoard, reread);
+        ASSERT_EQ(placed.size(), bag.size());
         std::vector<Cell> cells = board.Cells();
-        const Board placedBoard(CellsOf(*placed));
-        for (std::size_t at = 0; at < bag->size(); ++at) {
-            EXPECT_EQ(Upright((*placed)[at].kinds.Bits()), Upright((*bag)[at].kinds.Bits()));
-            const auto cell = std::find(cells.begin(), cells.end(), (*placed)[at].cell);
+        const Board placedBoard(CellsOf(placed));
+        for (std::size_t at = 0; at < bag.size(); ++at) {
+            EXPECT_EQ(Upright(placed[at].kinds.Bits()), Upright(bag[at].kinds.Bits()));
+            const auto cell = std::find(cells.begin(), cells.end(), placed[at].cell);
             ASSERT_NE(cell, cells.end()) << "line " << at + 1 << " off the board or repeated";
             cells.erase(cell);
             // Only plain edges on the border.
@@ -257,7 +306,7 @@ protected:
                 const int across =
                     placedBoard.Neighbours(static_cast<int>(at))[static_cast<std::size_t>(slot)];
                 if (across == kNoCell) {
-                    EXPECT_EQ((*placed)[at].kinds[slot], grid::EdgeKind::Plain);
+                    EXPECT_EQ(placed[at].kinds[slot], grid::EdgeKind::Plain);
                 }
             }
         }
@@ -272,11 +321,10 @@ TEST_F(SolutionTest, CheckAcceptsEverySolution) {
             const std::vector<Pattern> set = RandomFitting(board, 1.0 / 3, random);
             std::string text;
             for (const PlacedTile& tile : ListTiles(board, set, true, random)) {
-                pile::AppendTileName(text, tile.cell.column, tile.cell.row);
-                text += ',';
-                for (int slot = 0; slot < grid::kSlotCount; ++slot)
-                    text += "?mF-"[static_cast<int>(EdgeKinds::FromBits(tile.pattern)[slot])];
-                text += '\n';
+                std::string codes = reader::EdgeCodesOf(EdgeKinds::FromBits(tile.pattern));
+                // A bag's letters in either case.
+                std::replace(codes.begin(), codes.end(), 'M', 'm');
+                AppendPileLine(text, tile.cell, codes);
             }
             ExpectChecked(WritePile(text, "bag.txt"), board);
         }
@@ -286,9 +334,9 @@ TEST_F(SolutionTest, CheckAcceptsEverySolution) {
 TEST_F(SolutionTest, TheSampleSetGoesTogether) {
     std::ostringstream diagnostics;
     pile::Report report(diagnostics, {}, "FULLSET.TXT");
-    const auto bag = ReadTiles(KORTIVA_ASSETS "/FULLSET.TXT", PileUse::BagOnItsBoard, report);
-    ASSERT_TRUE(bag);
-    ExpectChecked(KORTIVA_ASSETS "/FULLSET.TXT", Board(CellsOf(*bag)));
+    const std::vector<BagTile> bag =
+        ReadTiles(KORTIVA_ASSETS "/FULLSET.TXT", PileUse::BagOnItsBoard, report);
+    ExpectChecked(KORTIVA_ASSETS "/FULLSET.TXT", Board(CellsOf(bag)));
 }
 
 // A bag must be six codes of M, m, F, f or - to a tile: what check warns of is an error here, at
@@ -297,7 +345,7 @@ TEST_F(SolutionTest, RefusesWhatCheckWarnsOf) {
     const std::string bag = WritePile("0,0,MF-MF-\n2,0,MX-MF-\n4,0,MF-\n6,0,\"MF-MF--\"\n");
     std::ostringstream out;
     pile::Report report(out, {}, "bag.txt");
-    EXPECT_FALSE(ReadTiles(bag, PileUse::Bag, report));
+    EXPECT_THROW(ReadTiles(bag, PileUse::Bag, report), pile::ReportedErrors);
     EXPECT_EQ(testing::LinesOf(out.str()),
               (std::vector<std::string>{
                   "bag.txt:2:6: error: the upper-right edge code of tile 2,0 is \"X\", which "
@@ -310,7 +358,7 @@ TEST_F(SolutionTest, RefusesWhatCheckWarnsOf) {
     const std::string board = WritePile("0,0,\n2,0,xyz\n0,0,MF\n", "board.txt");
     std::ostringstream boardOut;
     pile::Report boardReport(boardOut, {}, "board.txt");
-    EXPECT_FALSE(ReadTiles(board, PileUse::Board, boardReport));
+    EXPECT_THROW(ReadTiles(board, PileUse::Board, boardReport), pile::ReportedErrors);
     EXPECT_EQ(boardOut.str(), "board.txt:3:1: error: tile 0,0 is listed again (first on line "
                               "1): a board holds each cell once\n");
 }
@@ -357,28 +405,33 @@ TEST(GenerateTest, UniqueSetsHaveOneSolutionUpToTurning) {
         UniqueSet found;
         ASSERT_EQ(GenerateUnique(board, 1.0 / 3, random, {}, found), Ending::Complete);
         EXPECT_GE(found.sets, 1);
-        const Kinds kinds(BagOf(found.patterns));
-        Counting counting(board, kinds, BorderRule::Plain, {});
-        Tally tally;
-        ASSERT_EQ(counting.Count(0, tally), Ending::Complete);
-        EXPECT_EQ(tally.UpToTurning(), 1);
+        // Checked by listing the solutions, not by the count that it uses itself.
+        const Tally listed =
+            ListEverySolution(board, Kinds(BagOf(found.patterns)), BorderRule::Plain);
+        EXPECT_EQ(listed.UpToTurning(), 1) << side;
     }
 }
 
-// A search stops at its deadline or when interrupted, and a count at its limit.
-TEST(SearchTest, StopsWhenTold) {
+// A search stops at its deadline or when interrupted, and says which; a count stops at its
+// limit.
+TEST(SearchTest, StopsWhenToldAndSaysWhy) {
     const Board board = Board::Hexagon(4);
     Random random(3);
     const Kinds kinds(BagOf(RandomFitting(board, 0.1, random)));
     std::atomic<bool> interrupted{true};
+    const StopRule interrupt{std::nullopt, &interrupted, {}};
+    const StopRule late{std::chrono::steady_clock::now(), nullptr, {}};
     Tally tally;
-    Counting interruptedCount(board, kinds, BorderRule::Plain, {std::nullopt, &interrupted, {}});
-    EXPECT_EQ(interruptedCount.Count(0, tally), Ending::Stopped);
-    Counting late(board, kinds, BorderRule::Plain, {std::chrono::steady_clock::now(), nullptr, {}});
-    EXPECT_EQ(late.Count(0, tally), Ending::Stopped);
-    Search search(board, kinds, BorderRule::Plain, {std::nullopt, &interrupted, {}});
+    EXPECT_EQ(Counting(board, kinds, BorderRule::Plain, interrupt).Count(0, tally),
+              Ending::Interrupted);
+    EXPECT_EQ(Counting(board, kinds, BorderRule::Plain, late).Count(0, tally), Ending::TimeLimit);
     std::vector<Pattern> solution;
-    EXPECT_EQ(search.First(solution), Ending::Stopped);
+    EXPECT_EQ(Search(board, kinds, BorderRule::Plain, interrupt).First(solution),
+              Ending::Interrupted);
+    EXPECT_EQ(Search(board, kinds, BorderRule::Plain, late).EachSolution([](const auto&) {
+        return true;
+    }),
+              Ending::TimeLimit);
 
     Counting limited(board, kinds, BorderRule::Plain, {});
     EXPECT_EQ(limited.Count(3, tally), Ending::Limit);

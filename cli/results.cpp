@@ -1,0 +1,147 @@
+#include "cli/results.h"
+
+#include "cli/searchrun.h"
+#include "pile/failure.h"
+#include "pile/json.h"
+#include "pile/text.h"
+#include "solve/solution.h"
+
+namespace kortiva::cli {
+namespace {
+
+using pile::Json;
+
+// What every object of `solve` and `generate` begins with; `reason` is why there is no result.
+Json ResultObject(std::string_view type, const Result& result, const std::string& reason) {
+    Json object = pile::JsonObject(type, result.file);
+    object["cells"] = result.cells;
+    object["stopped"] = !solve::Stopped(result.ending)                ? Json(nullptr)
+                        : result.ending == solve::Ending::Interrupted ? Json("interrupt")
+                                                                      : Json("time_limit");
+    object["reason"] = reason.empty() ? Json(nullptr) : Json(reason);
+    object["seconds"] = result.seconds;
+    return object;
+}
+
+// The file a pile was written to; null for standard output.
+Json OutputName(const std::string& output) {
+    if (output.empty() || output == pile::kStandardOutputName)
+        return nullptr;
+    return pile::JsonFileName(output);
+}
+
+Json TileObject(const ListedTile& tile) {
+    return {{"column", tile.cell.column}, {"row", tile.cell.row}, {"codes", tile.codes}};
+}
+
+Json TileObject(const SolvedTile& tile) {
+    Json object = TileObject(static_cast<const ListedTile&>(tile));
+    object["turn"] = tile.turn;
+    object["line"] = tile.line;
+    return object;
+}
+
+template <class Tile> Json TileArray(const std::vector<Tile>& tiles) {
+    if (tiles.empty())
+        return nullptr;
+    Json array = Json::array();
+    for (const Tile& tile : tiles)
+        array.push_back(TileObject(tile));
+    return array;
+}
+
+std::string Tried(const GeneratedResult& result) {
+    return pile::Counted(result.sets, "random set", "random sets") + " and " +
+           pile::Counted(result.changes, "change", "changes") + " to them";
+}
+
+} // namespace
+
+ResultWriter::ResultWriter(std::ostream& out, std::ostream& err, bool json, bool quiet)
+    : mOut(out), mErr(err), mJson(json), mQuiet(quiet) {}
+
+template <class Tile>
+void ResultWriter::Deliver(const std::vector<Tile>& tiles, pile::OutputFile* output) {
+    if (tiles.empty() || (mJson && !output))
+        return;
+    std::string text;
+    for (const Tile& tile : tiles)
+        solve::AppendPileLine(text, tile.cell, tile.codes);
+    if (!output) {
+        mOut << text;
+        return;
+    }
+    output->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    output->Commit();
+}
+
+void ResultWriter::Write(const SolutionResult& result, pile::OutputFile* output) {
+    Deliver(result.tiles, output);
+    const bool stopped = solve::Stopped(result.ending);
+    const std::string why =
+        stopped ? StopWords(result.ending) + " before a solution was found" : result.reason;
+    if (mJson) {
+        Json object = ResultObject("solution", result, why);
+        object["solved"] = !result.tiles.empty();
+        object["output"] = result.tiles.empty() ? Json(nullptr) : OutputName(result.output);
+        object["tiles"] = TileArray(result.tiles);
+        mOut << pile::JsonLine(object);
+    } else if (result.tiles.empty()) {
+        pile::TellRemark(mErr,
+                         pile::ShownName(result.file) + (stopped ? ": " : ": no solution: ") + why);
+    }
+}
+
+void ResultWriter::Write(const CountResult& result) {
+    if (mJson) {
+        Json object = ResultObject("count", result, result.reason);
+        object["solutions"] = result.solutions;
+        object["exact"] = result.exact;
+        object["up_to_turning"] = result.exact ? Json(result.upToTurning) : Json(nullptr);
+        object["board_turns"] = result.boardTurns;
+        mOut << pile::JsonLine(object);
+        return;
+    }
+    std::string line = pile::ShownName(result.file) + ": " + (result.exact ? "" : "at least ") +
+                       pile::Counted(result.solutions, "solution", "solutions");
+    if (result.exact && result.boardTurns > 1 && result.reason.empty())
+        pile::AppendTo(line, ", ", result.upToTurning,
+                       " up to turning the board (it maps onto itself in ", result.boardTurns,
+                       " ways)");
+    if (solve::Stopped(result.ending))
+        line += "; " + StopWords(result.ending) + " before the count was done";
+    if (!result.reason.empty())
+        line += ": " + result.reason;
+    mOut << line << '\n';
+}
+
+void ResultWriter::Write(const GeneratedResult& result, pile::OutputFile* output) {
+    Deliver(result.tiles, output);
+    const std::string why = result.tiles.empty()
+                                ? StopWords(result.ending) +
+                                      " before a set with one solution was found (" +
+                                      Tried(result) + " tried)"
+                                : std::string();
+    if (mJson) {
+        Json object = ResultObject("generated", result, why);
+        object["generated"] = !result.tiles.empty();
+        object["seed"] = result.seed;
+        object["shuffled"] = result.shuffled;
+        object["unique"] = result.unique;
+        object["sets"] = result.unique ? Json(result.sets) : Json(nullptr);
+        object["changes"] = result.unique ? Json(result.changes) : Json(nullptr);
+        object["output"] = result.tiles.empty() ? Json(nullptr) : OutputName(result.output);
+        object["tiles"] = TileArray(result.tiles);
+        mOut << pile::JsonLine(object);
+    } else if (result.tiles.empty()) {
+        pile::TellRemark(mErr, "generate: " + why);
+    } else if (!mQuiet && result.unique) {
+        pile::TellRemark(mErr, "generate: one solution up to turning the board, after " +
+                                   Tried(result) + " (seed " + std::to_string(result.seed) + ")");
+    } else if (!mQuiet && result.seedDrawn) {
+        // So that the same set can be made again.
+        pile::TellRemark(mErr, "generate: seed " + std::to_string(result.seed));
+    }
+}
+
+} // namespace kortiva::cli

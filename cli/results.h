@@ -1,0 +1,82 @@
+#pragma once
+
+#include "pile/outputfile.h"
+#include "solve/board.h"
+#include "solve/stop.h"
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kortiva::cli {
+
+// What every result of `solve` and `generate` says: the file it is about, the board's size, how
+// the search ended and how long it took, and why there is no result where there is none.
+struct Result {
+    std::string file; // as given; empty for none
+    int cells = 0;
+    solve::Ending ending = solve::Ending::Complete;
+    double seconds = 0;
+    std::string reason; // why there is no solution, where the search did not stop first
+};
+
+// A tile as the written pile lists it.
+struct ListedTile {
+    solve::Cell cell;
+    std::string codes;
+};
+
+// A tile of the bag in the solution: turned by `turn` sixths, listed on `line` of the bag.
+struct SolvedTile : ListedTile {
+    int turn = 0;
+    std::int64_t line = 0;
+};
+
+// A solution of the bag, tile for tile in the bag's order; no tiles when there is none.
+struct SolutionResult : Result {
+    std::string output; // the file the solved pile goes to, as given; empty or "-" for none
+    std::vector<SolvedTile> tiles;
+};
+
+struct CountResult : Result {
+    std::int64_t solutions = 0;
+    bool exact = false;
+    std::int64_t upToTurning = 0; // where exact
+    int boardTurns = 1;           // the ways the board maps onto itself, none included
+};
+
+// A set made for a board; no tiles when none was made.
+struct GeneratedResult : Result {
+    std::string output; // as for a solution
+    std::uint64_t seed = 0;
+    bool seedDrawn = false;
+    bool shuffled = false;
+    bool unique = false;
+    std::int64_t sets = 0; // random sets drawn and changes made to them, for --unique
+    std::int64_t changes = 0;
+    std::vector<ListedTile> tiles;
+};
+
+// Writes each result as text (a pile on standard output or in its file, remarks and reasons on
+// standard error) or as one JSON object on standard output. A pile goes to `output` where that
+// is open, whole or not at all.
+class ResultWriter {
+public:
+    ResultWriter(std::ostream& out, std::ostream& err, bool json, bool quiet);
+
+    void Write(const SolutionResult& result, pile::OutputFile* output);
+    void Write(const CountResult& result);
+    void Write(const GeneratedResult& result, pile::OutputFile* output);
+
+private:
+    template <class Tile> void Deliver(const std::vector<Tile>& tiles, pile::OutputFile* output);
+
+    std::ostream& mOut;
+    std::ostream& mErr;
+    bool mJson;
+    bool mQuiet;
+};
+
+} // namespace kortiva::cli

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "pile/report.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kortiva::cli {
+
+// What `solve` and `generate` share: where the result goes and in which form, and when to stop.
+struct CommonOptions {
+    std::string output;
+    std::string format = "text";
+    bool quiet = false;
+    bool verbose = false;
+    std::optional<double> timeLimit;
+    // How diagnostics are written as text: colour and lines on a terminal.
+    pile::ReportStyle textStyle;
+
+    bool Json() const { return format == "json"; }
+    pile::ReportStyle DiagnosticStyle() const {
+        return Json() ? pile::ReportStyle{.format = pile::Format::Json} : textStyle;
+    }
+};
+
+struct SolveOptions {
+    std::string bag;
+    std::string board = "pile";
+    std::string border = "plain";
+    bool count = false;
+    std::int64_t limit = 0;
+    CommonOptions common;
+};
+
+struct GenerateOptions {
+    std::string board;
+    double plainShare = 1.0 / 3;
+    std::optional<std::uint64_t> seed;
+    bool shuffle = false;
+    bool unique = false;
+    CommonOptions common;
+};
+
+} // namespace kortiva::cli
