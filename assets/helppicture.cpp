@@ -236,16 +236,9 @@ void DrawOpening(QPainter& painter, const Fonts& fonts, int top) {
     }
 }
 
-void DrawFormat(QPainter& painter, const Fonts& fonts, int top) {
-    DrawHeading(painter, fonts, top, QStringLiteral("2"), QStringLiteral("Write a pile file"));
-    int y = top + 26;
-    DrawRuns(painter, kMargin, y,
-             {{fonts.body, QStringLiteral("Plain text, one tile on each line, fields separated")}});
-    y += 18;
-    DrawRuns(painter, kMargin, y, {{fonts.body, QStringLiteral("by commas. For example:")}});
-
-    // The sample record: its slot numbers above the codes, and a leader from each field to what
-    // it means.
+// The sample record below the line at `y`: its slot numbers above the codes, and a leader from
+// each field to what it means. Gives the baseline below the last meaning.
+int DrawSampleRecord(QPainter& painter, const Fonts& fonts, int y) {
     const int recordLeft = kMargin + 16;
     const int recordBaseline = y + 52;
     const QFontMetrics record(fonts.record);
@@ -290,8 +283,11 @@ void DrawFormat(QPainter& painter, const Fonts& fonts, int top) {
         labelBaseline += 18;
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
+    return labelBaseline;
+}
 
-    y = labelBaseline + 10;
+// What each edge code draws, a line each from `y` on.
+void DrawEdgeCodes(QPainter& painter, const Fonts& fonts, int y) {
     struct Code {
         const char* codes;
         const char* meaning;
@@ -308,6 +304,16 @@ void DrawFormat(QPainter& painter, const Fonts& fonts, int top) {
         DrawRuns(painter, kMargin + 72, y, {{fonts.body, QString::fromLatin1(code.meaning)}});
         y += 20;
     }
+}
+
+void DrawFormat(QPainter& painter, const Fonts& fonts, int top) {
+    DrawHeading(painter, fonts, top, QStringLiteral("2"), QStringLiteral("Write a pile file"));
+    int y = top + 26;
+    DrawRuns(painter, kMargin, y,
+             {{fonts.body, QStringLiteral("Plain text, one tile on each line, fields separated")}});
+    y += 18;
+    DrawRuns(painter, kMargin, y, {{fonts.body, QStringLiteral("by commas. For example:")}});
+    DrawEdgeCodes(painter, fonts, DrawSampleRecord(painter, fonts, y) + 10);
 }
 
 void DrawPlacement(QPainter& painter, const Fonts& fonts, int top) {

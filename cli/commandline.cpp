@@ -243,14 +243,11 @@ int Refuse(const UsageError& error, std::ostream& err) {
     return pile::kCannotProceed;
 }
 
-} // namespace
-
-int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   const RenderFunction& renderer, Terminals terminals) {
-    CLI::App app("Finds the mistakes in Kortiva pile files, checks that neighbouring tiles fit, "
-                 "draws piles as PNG, SVG or PDF files, solves bags of tiles and counts their "
-                 "solutions, and makes sets of tiles that fit a board.",
-                 "kortiva-pile");
+// kortiva-pile's own help and options.
+void DescribeProgram(CLI::App& app) {
+    app.description("Finds the mistakes in Kortiva pile files, checks that neighbouring tiles "
+                    "fit, draws piles as PNG, SVG or PDF files, solves bags of tiles and counts "
+                    "their solutions, and makes sets of tiles that fit a board.");
     app.formatter(std::make_shared<WrappingFormatter>());
     app.set_version_flag("--version", "kortiva-pile " KORTIVA_VERSION);
     app.require_subcommand(1);
@@ -259,34 +256,34 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                "of a command.\nExit status: 0 when all is well (warnings allowed), 1 when a pile "
                "has errors or a bag has no solution, 2 for a usage error or a file that cannot be "
                "read or written, 3 when a time limit or Ctrl-C stopped a search first.");
-    CheckCommand check;
-    AddCheck(app, check);
-    RenderCommand render;
-    AddRender(app, render);
-    SolveCommands solve(app);
-    std::vector<CLI::App*> commands = {check.command, render.command};
-    for (CLI::App* command : solve.Apps())
-        commands.push_back(command);
-    std::vector<std::string> topics;
-    for (CLI::App* command : commands) {
-        command->allow_extras();
-        topics.push_back(command->get_name());
-    }
-    std::string helpTopic;
-    CLI::App* help = app.add_subcommand("help", "Shows the help of kortiva-pile or of a command.");
-    help->add_option("COMMAND", helpTopic, "The command")->type_name("");
+}
 
-    std::vector<std::string> names = topics;
+std::vector<std::string> NamesOf(const std::vector<CLI::App*>& commands) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : commands)
+        names.push_back(command->get_name());
+    return names;
+}
+
+// The help that a usage error points at: that of the first command named, or kortiva-pile's.
+std::string HelpFor(int argc, const char* const* argv, const std::vector<CLI::App*>& commands) {
+    for (const CLI::App* command : commands) {
+        if (std::find(argv + 1, argv + argc, command->get_name()) != argv + argc)
+            return "kortiva-pile " + command->get_name();
+    }
+    return "kortiva-pile";
+}
+
+// Parses the arguments, and refuses what is left over: the status to exit with where that ends
+// the run (--help, --version, a usage error), none where a command is to run.
+std::optional<int> Parse(CLI::App& app, const std::vector<CLI::App*>& commands,
+                         RenderCommand& render, int argc, const char* const* argv,
+                         std::ostream& out, std::ostream& err) {
+    std::vector<std::string> names = NamesOf(commands);
     names.push_back("help");
     if (const std::optional<UsageError> unknown = UnknownCommand(argc, argv, names))
         return Refuse(*unknown, err);
-    std::string helpOf = "kortiva-pile";
-    for (CLI::App* command : commands) {
-        if (std::find(argv + 1, argv + argc, command->get_name()) != argv + argc) {
-            helpOf = "kortiva-pile " + command->get_name();
-            break;
-        }
-    }
+    const std::string helpOf = HelpFor(argc, argv, commands);
     try {
         app.parse(argc, argv);
         if (const std::optional<UsageError> left = LeftOver(&app, "kortiva-pile"))
@@ -305,29 +302,61 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const CLI::ParseError& error) {
         return Refuse({error.what(), helpOf}, err);
     }
+    return std::nullopt;
+}
 
-    if (help->parsed()) {
-        if (helpTopic.empty()) {
-            out << app.help();
+// `help`, and `help COMMAND`.
+int ShowHelp(const CLI::App& app, const std::vector<CLI::App*>& commands, const std::string& topic,
+             std::ostream& out, std::ostream& err) {
+    if (topic.empty()) {
+        out << app.help();
+        return pile::kDone;
+    }
+    for (const CLI::App* command : commands) {
+        if (command->get_name() == topic) {
+            out << command->help(app.get_name());
             return pile::kDone;
         }
-        for (CLI::App* command : commands) {
-            if (command->get_name() == helpTopic) {
-                out << command->help(app.get_name());
-                return pile::kDone;
-            }
-        }
-        return Refuse(UnknownCommand(helpTopic, topics), err);
     }
-    if (check.command->parsed()) {
-        pile::ReportStyle& style = check.options.style;
-        const bool quiet = style.quiet;
-        style = check.format == "json" ? pile::ReportStyle{.format = pile::Format::Json}
-                                       : StyleFor(check.colour, terminals.output);
-        style.quiet = quiet;
-        check.options.threads = std::max(1u, std::thread::hardware_concurrency());
-        return pile::Check(check.options, out, err);
-    }
+    return Refuse(UnknownCommand(topic, NamesOf(commands)), err);
+}
+
+int RunCheck(CheckCommand& check, bool terminal, std::ostream& out, std::ostream& err) {
+    pile::ReportStyle& style = check.options.style;
+    const bool quiet = style.quiet;
+    style = check.format == "json" ? pile::ReportStyle{.format = pile::Format::Json}
+                                   : StyleFor(check.colour, terminal);
+    style.quiet = quiet;
+    check.options.threads = std::max(1u, std::thread::hardware_concurrency());
+    return pile::Check(check.options, out, err);
+}
+
+} // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   const RenderFunction& renderer, Terminals terminals) {
+    CLI::App app("", "kortiva-pile");
+    DescribeProgram(app);
+    CheckCommand check;
+    AddCheck(app, check);
+    RenderCommand render;
+    AddRender(app, render);
+    SolveCommands solve(app);
+    std::vector<CLI::App*> commands = {check.command, render.command};
+    for (CLI::App* command : solve.Apps())
+        commands.push_back(command);
+    for (CLI::App* command : commands)
+        command->allow_extras();
+    std::string helpTopic;
+    CLI::App* help = app.add_subcommand("help", "Shows the help of kortiva-pile or of a command.");
+    help->add_option("COMMAND", helpTopic, "The command")->type_name("");
+
+    if (const std::optional<int> ended = Parse(app, commands, render, argc, argv, out, err))
+        return *ended;
+    if (help->parsed())
+        return ShowHelp(app, commands, helpTopic, out, err);
+    if (check.command->parsed())
+        return RunCheck(check, terminals.output, out, err);
     if (solve.Parsed())
         return solve.Run(out, err, StyleFor("auto", terminals.error));
     render.options.style = StyleFor(render.colour, terminals.error);
