@@ -25,8 +25,7 @@ std::string IgnoredRest(const reader::EdgeCodeList& codes) {
     const std::string_view rest = codes.Rest();
     std::size_t characters = 0;
     for (std::size_t at = 0; at < rest.size(); ++at) {
-        if ((static_cast<unsigned char>(rest[at]) & 0xC0) != 0x80 &&
-            characters++ == kShownCharacters)
+        if (!ContinuesCharacter(rest[at]) && characters++ == kShownCharacters)
             return Quoted(rest.substr(0, at)) + "...";
     }
     return Quoted(rest);

@@ -1,5 +1,7 @@
 #include "pile/sourcelines.h"
 
+#include "pile/text.h"
+
 namespace kortiva::pile {
 
 SourceLines::SourceLines(const std::filesystem::path& path) : mFile(path, std::ios::binary) {
@@ -47,8 +49,8 @@ std::string CaretUnder(const std::string& line, std::int64_t column) {
     std::string caret;
     std::int64_t character = 1;
     for (std::size_t at = 0; at < line.size() && character < column; ++at) {
-        if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80)
-            continue; // continues a character
+        if (ContinuesCharacter(line[at]))
+            continue;
         caret += line[at] == '\t' ? '\t' : ' ';
         ++character;
     }

@@ -24,6 +24,12 @@ void AppendTo(std::string& text, const First& first, const Rest&... rest) {
     AppendTo(text, rest...);
 }
 
+// Whether the byte continues a UTF-8 character rather than beginning one: columns, which count
+// characters, pass over it.
+constexpr bool ContinuesCharacter(char byte) noexcept {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 // The count and the word that goes with it: "1 tile", "2 tiles", "0 tiles".
 std::string Counted(std::int64_t count, std::string_view one, std::string_view many);
 
