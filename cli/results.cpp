@@ -41,8 +41,9 @@ Json TileObject(const SolvedTile& tile) {
     return object;
 }
 
-template <class Tile> Json TileArray(const std::vector<Tile>& tiles) {
-    if (tiles.empty())
+// The tiles, null where there are none, unless an empty list says something.
+template <class Tile> Json TileArray(const std::vector<Tile>& tiles, bool emptyToo = false) {
+    if (tiles.empty() && !emptyToo)
         return nullptr;
     Json array = Json::array();
     for (const Tile& tile : tiles)
@@ -51,6 +52,10 @@ template <class Tile> Json TileArray(const std::vector<Tile>& tiles) {
 }
 
 std::string Tried(const GeneratedResult& result) {
+    if (!result.fixedOutput.empty())
+        return pile::Counted(result.sets, "random set", "random sets") + ", " +
+               pile::Counted(result.changes, "change", "changes") + " to them and " +
+               pile::Counted(result.steps, "search", "searches") + " for another solution";
     return pile::Counted(result.sets, "random set", "random sets") + " and " +
            pile::Counted(result.changes, "change", "changes") + " to them";
 }
@@ -60,9 +65,11 @@ std::string Tried(const GeneratedResult& result) {
 ResultWriter::ResultWriter(std::ostream& out, std::ostream& err, bool json, bool quiet)
     : mOut(out), mErr(err), mJson(json), mQuiet(quiet) {}
 
+// Writes the tiles as a pile to the output, or without one as text to standard output. A set's
+// fixed tiles go to their file even when there are none.
 template <class Tile>
-void ResultWriter::Deliver(const std::vector<Tile>& tiles, pile::OutputFile* output) {
-    if (tiles.empty() || (mJson && !output))
+void ResultWriter::Deliver(const std::vector<Tile>& tiles, pile::OutputFile* output, bool always) {
+    if ((tiles.empty() && !always) || (mJson && !output))
         return;
     std::string text;
     for (const Tile& tile : tiles)
@@ -92,6 +99,39 @@ void ResultWriter::Write(const SolutionResult& result, pile::OutputFile* output)
     }
 }
 
+void ResultWriter::Write(const UniquenessResult& result, pile::OutputFile* output,
+                         pile::OutputFile* secondOutput) {
+    Deliver(result.tiles, output);
+    if (secondOutput && !result.second.empty())
+        Deliver(result.second, secondOutput);
+    const bool stopped = solve::Stopped(result.ending);
+    const bool answered = !stopped && !result.tiles.empty();
+    const std::string why =
+        stopped ? StopWords(result.ending) + " before the answer was found" : result.reason;
+    if (mJson) {
+        Json object = ResultObject("uniqueness", result, why);
+        object["unique"] = answered ? Json(result.second.empty()) : Json(nullptr);
+        object["board_turns"] = result.boardTurns;
+        object["output"] = result.tiles.empty() ? Json(nullptr) : OutputName(result.output);
+        object["tiles"] = TileArray(result.tiles);
+        object["differing"] = result.second.empty() ? Json(nullptr) : Json(result.differing);
+        object["second_output"] =
+            result.second.empty() ? Json(nullptr) : OutputName(result.secondOutput);
+        object["second"] = TileArray(result.second);
+        mOut << pile::JsonLine(object);
+        return;
+    }
+    const std::string shown = pile::ShownName(result.file);
+    if (!answered)
+        pile::TellRemark(mErr, shown + (stopped ? ": " : ": no solution: ") + why);
+    else if (result.second.empty())
+        pile::TellRemark(mErr, shown + ": one solution" +
+                                   (result.boardTurns > 1 ? " up to turning the board" : ""));
+    else
+        pile::TellRemark(mErr, shown + ": not unique: a second solution differs in " +
+                                   pile::Counted(result.differing, "cell", "cells"));
+}
+
 void ResultWriter::Write(const CountResult& result) {
     if (mJson) {
         Json object = ResultObject("count", result, result.reason);
@@ -115,8 +155,11 @@ void ResultWriter::Write(const CountResult& result) {
     mOut << line << '\n';
 }
 
-void ResultWriter::Write(const GeneratedResult& result, pile::OutputFile* output) {
+void ResultWriter::Write(const GeneratedResult& result, pile::OutputFile* output,
+                         pile::OutputFile* fixedOutput) {
     Deliver(result.tiles, output);
+    if (fixedOutput && !result.tiles.empty())
+        Deliver(result.fixed, fixedOutput, true);
     const std::string why = result.tiles.empty()
                                 ? StopWords(result.ending) +
                                       " before a set with one solution was found (" +
@@ -132,9 +175,20 @@ void ResultWriter::Write(const GeneratedResult& result, pile::OutputFile* output
         object["changes"] = result.unique ? Json(result.changes) : Json(nullptr);
         object["output"] = result.tiles.empty() ? Json(nullptr) : OutputName(result.output);
         object["tiles"] = TileArray(result.tiles);
+        const bool fixing = !result.fixedOutput.empty();
+        object["steps"] = fixing ? Json(result.steps) : Json(nullptr);
+        object["fixed_output"] =
+            fixing && !result.tiles.empty() ? OutputName(result.fixedOutput) : Json(nullptr);
+        object["fixed"] =
+            fixing && !result.tiles.empty() ? TileArray(result.fixed, true) : Json(nullptr);
         mOut << pile::JsonLine(object);
     } else if (result.tiles.empty()) {
         pile::TellRemark(mErr, "generate: " + why);
+    } else if (!mQuiet && !result.fixedOutput.empty()) {
+        pile::TellRemark(mErr, "generate: one solution up to turning the board with " +
+                                   pile::Counted(std::ssize(result.fixed), "tile", "tiles") +
+                                   " of " + std::to_string(result.cells) + " fixed, after " +
+                                   Tried(result) + " (seed " + std::to_string(result.seed) + ")");
     } else if (!mQuiet && result.unique) {
         pile::TellRemark(mErr, "generate: one solution up to turning the board, after " +
                                    Tried(result) + " (seed " + std::to_string(result.seed) + ")");

@@ -40,6 +40,14 @@ struct SolutionResult : Result {
     std::vector<SolvedTile> tiles;
 };
 
+// Whether the bag has one solution only: the first, and a second one where there is one.
+struct UniquenessResult : SolutionResult {
+    std::string secondOutput; // the file a second solution goes to, as given; empty for none
+    std::vector<SolvedTile> second;
+    int differing = 0;  // cells where the two differ
+    int boardTurns = 1; // the ways the board maps onto itself, keeping the fixed tiles
+};
+
 struct CountResult : Result {
     std::int64_t solutions = 0;
     bool exact = false;
@@ -57,6 +65,10 @@ struct GeneratedResult : Result {
     std::int64_t sets = 0; // random sets drawn and changes made to them, for --unique
     std::int64_t changes = 0;
     std::vector<ListedTile> tiles;
+    // With fixed tiles: the file they go to, as given, and the searches for another solution.
+    std::string fixedOutput;
+    std::vector<ListedTile> fixed;
+    std::int64_t steps = 0;
 };
 
 // Writes each result as text (a pile on standard output or in its file, remarks and reasons on
@@ -68,10 +80,14 @@ public:
 
     void Write(const SolutionResult& result, pile::OutputFile* output);
     void Write(const CountResult& result);
-    void Write(const GeneratedResult& result, pile::OutputFile* output);
+    void Write(const UniquenessResult& result, pile::OutputFile* output,
+               pile::OutputFile* secondOutput);
+    void Write(const GeneratedResult& result, pile::OutputFile* output,
+               pile::OutputFile* fixedOutput);
 
 private:
-    template <class Tile> void Deliver(const std::vector<Tile>& tiles, pile::OutputFile* output);
+    template <class Tile>
+    void Deliver(const std::vector<Tile>& tiles, pile::OutputFile* output, bool always = false);
 
     std::ostream& mOut;
     std::ostream& mErr;

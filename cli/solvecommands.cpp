@@ -89,6 +89,11 @@ CLI::App* AddSolve(CLI::App& app, SolveOptions& solve) {
         ->type_name("BOARD")
         ->check(kBoardName);
     command
+        ->add_option("--fixed", solve.fixed,
+                     "A pile file of tiles of the bag that stand fixed on their cells, turned as "
+                     "written; - for standard input")
+        ->type_name("FILE");
+    command
         ->add_option("--border", solve.border,
                      "plain (the default): only plain edges on the board's border; any: any edge")
         ->type_name("EDGES")
@@ -103,11 +108,23 @@ CLI::App* AddSolve(CLI::App& app, SolveOptions& solve) {
         ->check(
             CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()).description(""))
         ->needs(count);
+    CLI::Option* unique =
+        command
+            ->add_flag("--unique", solve.unique,
+                       "Tell whether the solution is the only one (up to turning the board): "
+                       "write a first solution, then prove that there is no other, or find one")
+            ->excludes(count);
+    command
+        ->add_option("--second", solve.second,
+                     "With --unique: write a second solution, where there is one, to FILE")
+        ->type_name("FILE")
+        ->needs(unique);
     AddCommon(*command, solve.common,
               "Write the solved pile to OUT (standard output without it): line i holds the "
               "bag's tile i, turned and placed");
-    command->footer("Exit status: 0 when solved (or counted at least one solution), 1 when "
-                    "there is no solution, 2 for bad input or options, 3 when the time "
+    command->footer("Exit status: 0 when solved (or counted at least one solution, or with "
+                    "--unique the solution is the only one), 1 when there is no solution (or "
+                    "with --unique another one), 2 for bad input or options, 3 when the time "
                     "limit or Ctrl-C stopped the search first.");
     return command;
 }
@@ -136,9 +153,17 @@ CLI::App* AddGenerate(CLI::App& app, GenerateOptions& generate) {
         ->type_name("S");
     command->add_flag("--shuffle", generate.shuffle,
                       "Turn each tile at random and list them in a random order");
-    command->add_flag("--unique", generate.unique,
-                      "Make a set with exactly one solution up to turning the board (the time "
-                      "limit is 10 seconds unless --time-limit says otherwise)");
+    CLI::Option* unique =
+        command->add_flag("--unique", generate.unique,
+                          "Make a set with exactly one solution up to turning the board (the "
+                          "time limit is 10 seconds unless --time-limit says otherwise)");
+    command
+        ->add_option("--fixed-output", generate.fixedOutput,
+                     "With --unique: fix tiles of the set on their cells until its solution is "
+                     "the only one, and write them to FILE, as few as it finds (the time limit "
+                     "is 60 seconds unless --time-limit says otherwise)")
+        ->type_name("FILE")
+        ->needs(unique);
     AddCommon(*command, generate.common, "Write the pile to OUT (standard output without it)");
     command->footer("Exit status: 0 when the set was written, 2 for bad options or an output "
                     "that cannot be written, 3 when the time limit or Ctrl-C stopped --unique "

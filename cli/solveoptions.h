@@ -28,8 +28,11 @@ struct SolveOptions {
     std::string bag;
     std::string board = "pile";
     std::string border = "plain";
+    std::string fixed; // a pile file of the tiles fixed on the board; none: no tile fixed
     bool count = false;
     std::int64_t limit = 0;
+    bool unique = false;
+    std::string second; // with --unique: where a second solution goes
     CommonOptions common;
 };
 
@@ -39,6 +42,7 @@ struct GenerateOptions {
     std::optional<std::uint64_t> seed;
     bool shuffle = false;
     bool unique = false;
+    std::string fixedOutput; // with --unique: where the fixed tiles go; none: no tile fixed
     CommonOptions common;
 };
 

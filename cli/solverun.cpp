@@ -9,13 +9,17 @@
 #include "reader/pilerecord.h"
 #include "solve/bag.h"
 #include "solve/boardname.h"
+#include "solve/clues.h"
 #include "solve/count.h"
+#include "solve/fixed.h"
 #include "solve/generate.h"
 #include "solve/reasons.h"
 #include "solve/search.h"
 #include "solve/solution.h"
 #include "solve/unique.h"
+#include "solve/uniqueness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -28,8 +32,12 @@ namespace {
 
 // No solution exists.
 constexpr int kNone = pile::kPileErrors;
-// How long generate --unique looks unless told.
+// How long generate --unique looks unless told: for a set alone, and for one with fixed tiles.
 constexpr double kUniqueTimeLimit = 10;
+constexpr double kPuzzleTimeLimit = 60;
+// On boards this small a set that needs no fixed tile is looked for first, for so long.
+constexpr int kWalkCells = 19;
+constexpr auto kWalkTime = std::chrono::seconds(2);
 
 int StatusOf(solve::Ending ending, bool found) {
     if (solve::Stopped(ending))
@@ -90,7 +98,9 @@ struct SolveInputs {
     const SolveOptions& options;
     const solve::Board& board;
     const std::vector<solve::BagTile>& bag;
+    const solve::Kinds& kinds;
     solve::BorderRule border;
+    const std::vector<solve::FixedTile>& fixed;
     std::ostream& err;
 
     void Begin(Result& result) const {
@@ -104,6 +114,21 @@ struct SolveInputs {
                          std::string("kortiva-pile ") + what + ' ' + pile::ShownName(options.bag),
                          options.common.timeLimit);
     }
+    // Runs search(puzzle, stop rule, counters) as `what`, and tells in the result how it ended
+    // and how long it took.
+    template <class Search> void Searched(const char* what, Result& result, Search&& search) const {
+        SearchRun run = Run(what);
+        solve::Counters figures;
+        result.ending = search(solve::Puzzle{board, kinds, border, fixed},
+                               run.Rule([](const solve::Model& model, const solve::Counters&) {
+                                   return TilesPlaced(model);
+                               }),
+                               figures);
+        run.Wipe();
+        result.seconds = run.Seconds();
+        if (options.common.verbose)
+            PrintCounters(err, figures, result.seconds);
+    }
 };
 
 SolutionResult FirstSolution(const SolveInputs& in) {
@@ -112,18 +137,10 @@ SolutionResult FirstSolution(const SolveInputs& in) {
     result.output = in.options.common.output;
     if (!result.reason.empty())
         return result;
-    const solve::Kinds kinds(solve::KindsOf(in.bag));
-    SearchRun run = in.Run("solve");
-    solve::Search search(in.board, kinds, in.border,
-                         run.Rule([](const solve::Model& model, const solve::Counters&) {
-                             return TilesPlaced(model);
-                         }));
     std::vector<solve::Pattern> solution;
-    result.ending = search.First(solution);
-    run.Wipe();
-    result.seconds = run.Seconds();
-    if (in.options.common.verbose)
-        PrintCounters(in.err, search.Figures(), result.seconds);
+    in.Searched("solve", result, [&](const auto& puzzle, const auto& stop, auto& figures) {
+        return solve::FirstSolution(puzzle, stop, solution, figures);
+    });
     if (!solution.empty())
         result.tiles = SolvedTiles(in.board, in.bag, solution);
     else if (result.ending == solve::Ending::Complete)
@@ -131,21 +148,48 @@ SolutionResult FirstSolution(const SolveInputs& in) {
     return result;
 }
 
+UniquenessResult UniqueAnswer(const SolveInputs& in) {
+    UniquenessResult result;
+    in.Begin(result);
+    result.output = in.options.common.output;
+    result.secondOutput = in.options.second;
+    if (!result.reason.empty())
+        return result;
+    solve::Uniqueness answer;
+    in.Searched("solve --unique", result, [&](const auto& puzzle, const auto& stop, auto& figures) {
+        return solve::CheckUnique(puzzle, stop, answer, figures);
+    });
+    result.boardTurns =
+        static_cast<int>(solve::Model(in.board, in.kinds, in.border, in.fixed).Turns().size() + 1);
+    if (answer.first.empty()) {
+        if (result.ending == solve::Ending::Complete)
+            result.reason = "the search tried every way";
+        return result;
+    }
+    result.tiles = SolvedTiles(in.board, in.bag, answer.first);
+    if (!answer.second.empty()) {
+        result.second = SolvedTiles(in.board, in.bag, answer.second);
+        for (std::size_t cell = 0; cell < answer.first.size(); ++cell)
+            result.differing += answer.first[cell] != answer.second[cell];
+    }
+    return result;
+}
+
 CountResult CountSolutions(const SolveInputs& in) {
     CountResult result;
     in.Begin(result);
-    result.boardTurns = static_cast<int>(in.board.Turns().size()) + 1;
     result.exact = true;
-    if (!result.reason.empty())
-        return result;
-    const solve::Kinds kinds(solve::KindsOf(in.bag));
     SearchRun run = in.Run("count");
     solve::Counting counting(
-        in.board, kinds, in.border,
+        in.board, in.kinds, in.border,
         run.Rule([](const solve::Model& model, const solve::Counters& counters) {
             return TilesPlaced(model) + ", " +
                    pile::Counted(counters.solutions, "solution", "solutions");
-        }));
+        }),
+        in.fixed);
+    result.boardTurns = static_cast<int>(counting.Turns().size()) + 1;
+    if (!result.reason.empty())
+        return result;
     solve::Tally tally;
     result.ending = counting.Count(in.options.limit, tally);
     run.Wipe();
@@ -180,22 +224,77 @@ std::vector<solve::Pattern> UniqueSet(const GenerateOptions& options, const solv
     return unique.patterns;
 }
 
+// A set with one solution up to turning the board and the tiles of it to fix for that: none
+// where a small board has a set that needs none, found in a moment.
+std::vector<solve::Pattern> Puzzle(const GenerateOptions& options, const solve::Board& board,
+                                   solve::Random& random, GeneratedResult& result,
+                                   std::ostream& err) {
+    SearchRun run(err, !options.common.quiet, "kortiva-pile generate --unique",
+                  options.common.timeLimit.value_or(kPuzzleTimeLimit));
+    solve::MadePuzzle made;
+    const solve::StopRule stop = run.Rule([&](const solve::Model&, const solve::Counters&) {
+        return pile::Counted(result.sets + made.sets, "set", "sets") + ", " +
+               pile::Counted(made.steps, "search", "searches") + ", " +
+               pile::Counted(std::ssize(made.fixed), "tile", "tiles") + " fixed";
+    });
+    if (board.Size() <= kWalkCells) {
+        solve::UniqueSet walk;
+        solve::StopRule brief = stop;
+        const auto walkEnd = std::chrono::steady_clock::now() + kWalkTime;
+        brief.deadline = stop.deadline ? std::min(*stop.deadline, walkEnd) : walkEnd;
+        result.ending = solve::GenerateUnique(board, options.plainShare, random, brief, walk);
+        result.sets = walk.sets;
+        result.changes = walk.changes;
+        if (result.ending != solve::Ending::TimeLimit)
+            return walk.patterns;
+    }
+    result.ending = solve::MakePuzzle(board, options.plainShare, random, stop, made);
+    result.sets += made.sets;
+    result.steps = made.steps;
+    for (const solve::FixedTile& tile : made.fixed)
+        result.fixed.push_back({board.Cells()[static_cast<std::size_t>(tile.cell)],
+                                reader::EdgeCodesOf(grid::EdgeKinds::FromBits(tile.pattern))});
+    return made.patterns;
+}
+
 } // namespace
+
+// Refuses inputs that both name standard input, which is read once, and outputs that would
+// replace an input or each other.
+void RefuseClashingFiles(const SolveOptions& options) {
+    const CommonOptions& common = options.common;
+    // Standard input is read once: the second file would read as empty.
+    if (options.board == reader::kStandardInputName && options.bag == reader::kStandardInputName)
+        throw pile::CommandError(
+            "--board: the board and the bag cannot both come from standard input");
+    if (options.fixed == reader::kStandardInputName &&
+        (options.bag == reader::kStandardInputName || options.board == reader::kStandardInputName))
+        throw pile::CommandError("--fixed: the fixed tiles cannot come from standard input "
+                                 "as the bag or the board does");
+    RefuseOutputOnto(common, options.bag, "bag");
+    if (solve::NamesBoardFile(options.board))
+        RefuseOutputOnto(common, options.board, "board");
+    if (!options.fixed.empty())
+        RefuseOutputOnto(common, options.fixed, "file of fixed tiles");
+    for (const std::string* input : {&options.bag, &options.board, &options.fixed}) {
+        if (!options.second.empty() && pile::IsSameFile(*input, options.second))
+            throw pile::CommandError("--second: " + options.second +
+                                     " is an input: nothing was written");
+    }
+    if (!options.second.empty() && options.second == common.output)
+        throw pile::CommandError("--second: " + options.second +
+                                 " is the output of the first solution too");
+}
 
 int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
     return pile::RunCommand(err, [&] {
         const CommonOptions& common = options.common;
-        // Standard input is read once: the second file would read as empty.
-        if (options.board == reader::kStandardInputName &&
-            options.bag == reader::kStandardInputName)
-            throw pile::CommandError(
-                "--board: the board and the bag cannot both come from standard input");
-        RefuseOutputOnto(common, options.bag, "bag");
-        if (solve::NamesBoardFile(options.board))
-            RefuseOutputOnto(common, options.board, "board");
+        RefuseClashingFiles(options);
         // A count writes no pile.
         const std::unique_ptr<pile::OutputFile> output =
             options.count ? nullptr : OpenOutput(common);
+        const std::unique_ptr<pile::OutputFile> second =
+            options.second.empty() ? nullptr : std::make_unique<pile::OutputFile>(options.second);
         pile::Report report(err, common.DiagnosticStyle(), options.bag);
         const std::vector<solve::BagTile> bag =
             solve::ReadTiles(options.bag,
@@ -203,14 +302,25 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
                                                                    : solve::PileUse::Bag,
                              report);
         const solve::Board board = BoardOf(options.board, bag, common, err);
-        const SolveInputs inputs{
-            options, board, bag,
-            options.border == "any" ? solve::BorderRule::Any : solve::BorderRule::Plain, err};
+        const solve::Kinds kinds(solve::KindsOf(bag));
+        const solve::BorderRule border =
+            options.border == "any" ? solve::BorderRule::Any : solve::BorderRule::Plain;
+        std::vector<solve::FixedTile> fixed;
+        if (!options.fixed.empty()) {
+            pile::Report fixedReport(err, common.DiagnosticStyle(), options.fixed);
+            fixed = solve::ReadFixed(options.fixed, board, kinds, border, fixedReport);
+        }
+        const SolveInputs inputs{options, board, bag, kinds, border, fixed, err};
         ResultWriter writer(out, err, common.Json(), common.quiet);
         if (options.count) {
             const CountResult result = CountSolutions(inputs);
             writer.Write(result);
             return StatusOf(result.ending, result.solutions > 0);
+        }
+        if (options.unique) {
+            const UniquenessResult result = UniqueAnswer(inputs);
+            writer.Write(result, output.get(), second.get());
+            return StatusOf(result.ending, !result.tiles.empty() && result.second.empty());
         }
         const SolutionResult result = FirstSolution(inputs);
         writer.Write(result, output.get());
@@ -224,7 +334,18 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
         const bool boardFile = solve::NamesBoardFile(options.board);
         if (boardFile)
             RefuseOutputOnto(common, options.board, "board");
+        if (!options.fixedOutput.empty()) {
+            if (boardFile && pile::IsSameFile(options.board, options.fixedOutput))
+                throw pile::CommandError("the fixed output " + options.fixedOutput +
+                                         " is the board itself: nothing was written");
+            if (options.fixedOutput == common.output)
+                throw pile::CommandError("--fixed-output: " + options.fixedOutput +
+                                         " is the output of the set too");
+        }
         const std::unique_ptr<pile::OutputFile> output = OpenOutput(common);
+        const std::unique_ptr<pile::OutputFile> fixedOutput =
+            options.fixedOutput.empty() ? nullptr
+                                        : std::make_unique<pile::OutputFile>(options.fixedOutput);
         const solve::Board board = BoardOf(options.board, {}, common, err);
         const auto start = std::chrono::steady_clock::now();
         GeneratedResult result;
@@ -235,17 +356,20 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
         result.seed = options.seed ? *options.seed : std::random_device()();
         result.shuffled = options.shuffle;
         result.unique = options.unique;
+        result.fixedOutput = options.fixedOutput;
         solve::Random random(result.seed);
         const std::vector<solve::Pattern> patterns =
-            options.unique ? UniqueSet(options, board, random, result, err)
-                           : solve::RandomFitting(board, options.plainShare, random);
+            !options.unique ? solve::RandomFitting(board, options.plainShare, random)
+            : fixedOutput   ? Puzzle(options, board, random, result, err)
+                            : UniqueSet(options, board, random, result, err);
         for (const solve::PlacedTile& tile :
              solve::ListTiles(board, patterns, options.shuffle, random))
             result.tiles.push_back(
                 {tile.cell, reader::EdgeCodesOf(grid::EdgeKinds::FromBits(tile.pattern))});
         result.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ResultWriter(out, err, common.Json(), common.quiet).Write(result, output.get());
+        ResultWriter(out, err, common.Json(), common.quiet)
+            .Write(result, output.get(), fixedOutput.get());
         return solve::Stopped(result.ending) ? pile::kStopped : pile::kDone;
     });
 }

@@ -65,4 +65,24 @@ void ReportRepeat(Report& report, Severity severity, const TileRef& again, const
     });
 }
 
+void ReportMisfit(Report& report, const TileRef& later, grid::EdgeKind laterKind,
+                  const TileRef& earlier, grid::EdgeKind earlierKind, reader::Position where) {
+    report.Add(Severity::Error, "edges-misfit", [&](Diagnostic& diagnostic) {
+        std::string& message = diagnostic.message;
+        AppendTo(message, "the ", EdgeName(later.slot), " edge of tile ");
+        AppendTileName(message, later.column, later.row);
+        AppendTo(message, " is ", KindName(laterKind), ", and ");
+        if (laterKind == earlierKind)
+            message += "so is ";
+        AppendTo(message, "the ", EdgeName(earlier.slot), " edge of tile ");
+        AppendTileName(message, earlier.column, earlier.row);
+        if (laterKind != earlierKind)
+            AppendTo(message, " is ", KindName(earlierKind));
+        AppendTo(message, " (line ", earlier.where.line, ')');
+        diagnostic.where = where;
+        diagnostic.tile = later;
+        diagnostic.other = earlier;
+    });
+}
+
 } // namespace kortiva::pile

@@ -55,5 +55,10 @@ Diagnostic EmptyPileWarning();
 // 2): " and what follows from it.
 void ReportRepeat(Report& report, Severity severity, const TileRef& again, const TileRef& first,
                   std::string_view consequence);
+// Two edges that meet and do not fit, "edges-misfit", an error at `where`, on the edge of the
+// tile listed later: "the right edge of tile 2,0 is male, and so is the left edge of tile 4,0
+// (line 1)".
+void ReportMisfit(Report& report, const TileRef& later, grid::EdgeKind laterKind,
+                  const TileRef& earlier, grid::EdgeKind earlierKind, reader::Position where);
 
 } // namespace kortiva::pile

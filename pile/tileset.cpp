@@ -196,24 +196,9 @@ void TileSet::Mismatch(const CellEntry& upper, int upperSlot, const CellEntry& l
     const CellEntry& earlier = upperFirst ? upper : lower;
     const int laterSlot = upperFirst ? lowerSlot : upperSlot;
     const int earlierSlot = upperFirst ? upperSlot : lowerSlot;
-    mReport.Add(Severity::Error, "edges-misfit", [&](Diagnostic& diagnostic) {
-        const EdgeKind laterKind = KindOf(later, laterSlot);
-        const EdgeKind earlierKind = KindOf(earlier, earlierSlot);
-        std::string& message = diagnostic.message;
-        AppendTo(message, "the ", EdgeName(laterSlot), " edge of ");
-        AppendTile(message, later);
-        AppendTo(message, " is ", KindName(laterKind), ", and ");
-        if (laterKind == earlierKind)
-            message += "so is ";
-        AppendTo(message, "the ", EdgeName(earlierSlot), " edge of ");
-        AppendTile(message, earlier);
-        if (laterKind != earlierKind)
-            AppendTo(message, " is ", KindName(earlierKind));
-        AppendTo(message, " (line ", WhereOf(earlier).line, ')');
-        diagnostic.where = CodeOf(later, laterSlot);
-        diagnostic.tile = RefOf(later, laterSlot);
-        diagnostic.other = RefOf(earlier, earlierSlot);
-    });
+    ReportMisfit(mReport, RefOf(later, laterSlot), KindOf(later, laterSlot),
+                 RefOf(earlier, earlierSlot), KindOf(earlier, earlierSlot),
+                 CodeOf(later, laterSlot));
 }
 
 void TileSet::Overlap(const CellEntry& one, const CellEntry& other, bool sameRow) {

@@ -32,7 +32,8 @@ std::vector<BagTile> ReadTiles(const std::string& path, PileUse use, pile::Repor
                     pile::ReportRepeat(report, pile::Severity::Error,
                                        {tile.column, tile.row, -1, tile.start},
                                        {tile.column, tile.row, -1, emplaced.first->second},
-                                       "a board holds each cell once");
+                                       use == PileUse::Fixed ? "a cell holds one fixed tile"
+                                                             : "a board holds each cell once");
                     return;
                 }
             }

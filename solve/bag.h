@@ -20,8 +20,9 @@ struct BagTile {
 };
 
 // What a pile is read for: a bag, whose tiles need six edge codes from M, m, F, f and -; a
-// board, of which only the cells count, each listed once; or both at once.
-enum class PileUse { Bag, Board, BagOnItsBoard };
+// board, of which only the cells count, each listed once; both at once; or the tiles fixed on a
+// board, with their codes, a cell each.
+enum class PileUse { Bag, Board, BagOnItsBoard, Fixed };
 
 // Reads a pile as `check` does. Every failure that would stop the import is an error in
 // `report`, and so is, in a bag, every tile whose edge codes `check` warns of, and in a board a

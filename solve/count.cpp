@@ -30,12 +30,13 @@ std::int64_t Tally::UpToTurning() const noexcept {
     return kept / static_cast<std::int64_t>(unturned.size() + 1);
 }
 
-Counting::Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop)
-    : mBoard(board), mModel(board, kinds, border), mWatch(std::move(stop)),
+Counting::Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop,
+                   std::span<const FixedTile> fixed)
+    : mBoard(board), mModel(board, kinds, border, fixed), mWatch(std::move(stop)),
       mOptions(Model::kMaxOptions) {}
 
 bool Counting::ShouldStop() {
-    if (mStopped || (mLimit > 0 && mFound >= mLimit))
+    if (mStopped || (mLimit > 0 && mFound >= mLimit) || (mWantedFound && !mWantedFound->empty()))
         return true;
     mCounters.solutions = mFound;
     mStopped = mWatch.Due(mModel, mCounters);
@@ -57,6 +58,8 @@ void Counting::Collect(int cell) {
 std::int64_t Counting::Below() {
     if (mModel.PlacedCount() == mModel.Size()) {
         mFound = Add(mFound, mWeight);
+        if (mWanted && (*mWanted)(mModel.Placements()))
+            *mWantedFound = mModel.Placements();
         return 1;
     }
     if (ShouldStop())
@@ -95,19 +98,21 @@ std::int64_t Counting::Below() {
 // many for every cell of the orbit (a turn of the board carries one to another), so only the
 // first cell of each orbit is searched.
 std::int64_t Counting::All() {
-    const Kinds& kinds = mModel.TheKinds();
     int single = -1;
-    for (int kind = 0; kind < kinds.Count() && single < 0; ++kind) {
-        if (kinds.Tiles()[static_cast<std::size_t>(kind)] == 1)
+    for (int kind = 0; kind < mModel.TheKinds().Count() && single < 0; ++kind) {
+        if (mModel.TilesLeft(kind) == 1)
             single = kind;
     }
-    if (mBoard.Turns().empty() || single < 0) {
+    if (mModel.Turns().empty() || single < 0) {
         mWeight = 1;
         return Below();
     }
     std::int64_t solutions = 0;
-    for (const std::vector<int>& orbit : mBoard.Orbits(mBoard.Turns().front()))
-        solutions = Add(solutions, OnOrbit(orbit, single));
+    for (const std::vector<int>& orbit : mBoard.Orbits(mModel.Turns().front())) {
+        // The turns keep the fixed tiles: an orbit is fixed whole or not at all.
+        if (!mModel.Fixed(orbit.front()))
+            solutions = Add(solutions, OnOrbit(orbit, single));
+    }
     return solutions;
 }
 
@@ -140,6 +145,8 @@ std::int64_t Counting::Unturned(const BoardTurn& turn, const std::vector<std::ve
     if (ShouldStop())
         return 0;
     const std::vector<int>& orbit = orbits[next];
+    if (mModel.Fixed(orbit.front()))
+        return Unturned(turn, orbits, next + 1);
     const std::size_t begin = mPlaces.size();
     Collect(orbit[0]);
     const std::size_t end = mPlaces.size();
@@ -180,7 +187,7 @@ Ending Counting::Count(std::int64_t limit, Tally& tally) {
         return mStopped ? mWatch.Cause() : Ending::Limit;
     }
     tally.solutions = solutions;
-    for (const BoardTurn& turn : mBoard.Turns()) {
+    for (const BoardTurn& turn : mModel.Turns()) {
         tally.unturned.push_back(Unturned(turn, mBoard.Orbits(turn), 0));
         if (mStopped) {
             tally.unturned.clear();
@@ -188,6 +195,21 @@ Ending Counting::Count(std::int64_t limit, Tally& tally) {
         }
     }
     return Ending::Complete;
+}
+
+Ending Counting::Find(const SolutionTest& wanted, std::vector<Pattern>& found) {
+    found.clear();
+    mWanted = &wanted;
+    mWantedFound = &found;
+    mLimit = 0;
+    mStopped = false;
+    All();
+    mWanted = nullptr;
+    mWantedFound = nullptr;
+    mCounters.solutions = mFound;
+    if (!found.empty())
+        return Ending::Limit;
+    return mStopped ? mWatch.Cause() : Ending::Complete;
 }
 
 } // namespace kortiva::solve

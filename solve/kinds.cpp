@@ -12,6 +12,14 @@ Pattern Upright(Pattern pattern) noexcept {
     return least;
 }
 
+std::vector<grid::EdgeKinds> TilesOf(std::span<const Pattern> patterns) {
+    std::vector<grid::EdgeKinds> tiles;
+    tiles.reserve(patterns.size());
+    for (const Pattern pattern : patterns)
+        tiles.push_back(grid::EdgeKinds::FromBits(pattern));
+    return tiles;
+}
+
 Kinds::Kinds(const std::vector<grid::EdgeKinds>& tiles) {
     std::vector<Pattern> upright;
     upright.reserve(tiles.size());

@@ -3,6 +3,7 @@
 #include "grid/grid.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kortiva::solve {
@@ -14,6 +15,9 @@ inline constexpr int kPatterns = 1 << (grid::EdgeKinds::kBitsPerSlot * grid::kSl
 
 // The least of the six turns of a pattern: tiles that turning makes alike share it.
 Pattern Upright(Pattern pattern) noexcept;
+
+// The tiles that stand in a filling, a pattern a cell.
+std::vector<grid::EdgeKinds> TilesOf(std::span<const Pattern> patterns);
 
 // The bag told apart only as far as turning cannot make tiles alike: its kinds of tiles, how
 // many tiles of each it holds, and the kind of every pattern.

@@ -27,13 +27,15 @@ constexpr Pattern SlotMask(int slot) noexcept {
 
 } // namespace
 
-Model::Model(const Board& board, const Kinds& kinds, BorderRule border)
+Model::Model(const Board& board, const Kinds& kinds, BorderRule border,
+             std::span<const FixedTile> fixed)
     : mBoard(board), mKinds(kinds), mLeft(kinds.Tiles()),
       mPlaceCounts(static_cast<std::size_t>(kinds.Count())),
       mDemands(static_cast<std::size_t>(board.Size())),
       mPlaced(static_cast<std::size_t>(board.Size())),
       mDecided(static_cast<std::size_t>(board.Size())),
-      mConstrainedAt(static_cast<std::size_t>(board.Size()), -1) {
+      mConstrainedAt(static_cast<std::size_t>(board.Size()), -1),
+      mFixed(static_cast<std::size_t>(board.Size())) {
     ListPatterns();
     FindFitting();
     mAvailable.assign(mWords, 0);
@@ -41,6 +43,7 @@ Model::Model(const Board& board, const Kinds& kinds, BorderRule border)
         Mark(kind, true);
     if (border == BorderRule::Plain)
         DemandPlainBorder();
+    PlaceFixed(fixed);
 }
 
 // Every turn of every kind, each pattern once, and the bit set of each kind's patterns.
@@ -86,6 +89,18 @@ void Model::FindFitting() {
         }
         if (mWords > 0 && mPatterns.size() % 64 != 0)
             fitting[mWords - 1] &= (std::uint64_t{1} << (mPatterns.size() % 64)) - 1;
+    }
+}
+
+// The fixed tiles, and the turns of the board that keep them: all of its turns when none is fixed.
+void Model::PlaceFixed(std::span<const FixedTile> fixed) {
+    for (const FixedTile& tile : fixed) {
+        Place(tile.cell, tile.pattern);
+        mFixed[static_cast<std::size_t>(tile.cell)] = true;
+    }
+    for (const BoardTurn& turn : mBoard.Turns()) {
+        if (Board::TurnsOnto(turn, mPlaced, mPlaced))
+            mTurns.push_back(turn);
     }
 }
 

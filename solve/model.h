@@ -14,22 +14,34 @@ namespace kortiva::solve {
 // What the edges of the board's border must be.
 enum class BorderRule { Plain, Any };
 
+// A tile fixed on a cell before the search starts: it stays there, turned as it stands.
+struct FixedTile {
+    int cell;
+    Pattern pattern;
+};
+
 // The problem as the search sees it: the cells, the kinds of tiles left, and what each cell can
 // still hold. A cell's demands are a pattern with None in the slots that nothing decides yet, and
 // the kind that each placed neighbour (or a plain border) requires in the others. Cells can be
-// taken out in any order.
+// taken out in any order. Fixed tiles are placed from the start, and never taken out.
 class Model {
 public:
-    Model(const Board& board, const Kinds& kinds, BorderRule border);
+    // The fixed tiles must be tiles of the bag, on distinct cells, and fit each other and the
+    // border.
+    Model(const Board& board, const Kinds& kinds, BorderRule border,
+          std::span<const FixedTile> fixed = {});
 
     int Size() const noexcept { return static_cast<int>(mPlaced.size()); }
     int PlacedCount() const noexcept { return mPlacedCount; }
     Pattern Placed(int cell) const noexcept { return mPlaced[static_cast<std::size_t>(cell)]; }
     const std::vector<Pattern>& Placements() const noexcept { return mPlaced; }
     const Kinds& TheKinds() const noexcept { return mKinds; }
-    int Left(Pattern pattern) const noexcept {
-        return mLeft[static_cast<std::size_t>(mKinds.KindOf(pattern))];
-    }
+    int Left(Pattern pattern) const noexcept { return TilesLeft(mKinds.KindOf(pattern)); }
+    int TilesLeft(int kind) const noexcept { return mLeft[static_cast<std::size_t>(kind)]; }
+    bool Fixed(int cell) const noexcept { return mFixed[static_cast<std::size_t>(cell)]; }
+    // The turns of the board that carry the fixed tiles onto themselves: those that solutions
+    // are told apart up to.
+    const std::vector<BoardTurn>& Turns() const noexcept { return mTurns; }
 
     // The empty cells that some demand constrains, in no particular order.
     std::span<const int> Constrained() const noexcept { return mConstrained; }
@@ -78,6 +90,7 @@ private:
     void ListPatterns();
     void FindFitting();
     void DemandPlainBorder();
+    void PlaceFixed(std::span<const FixedTile> fixed);
     void Constrain(int cell) noexcept;
     void Release(int cell) noexcept;
     const std::uint64_t* Fitting(int cell) const noexcept {
@@ -102,6 +115,8 @@ private:
     std::vector<int> mConstrained;
     std::vector<int> mConstrainedAt; // its place in mConstrained, or -1
     int mPlacedCount = 0;
+    std::vector<bool> mFixed;
+    std::vector<BoardTurn> mTurns;
 };
 
 } // namespace kortiva::solve

@@ -32,8 +32,9 @@ std::int64_t Luby(std::int64_t index) {
 
 } // namespace
 
-Search::Search(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop)
-    : mBoard(board), mModel(board, kinds, border), mWatch(std::move(stop)), mNoise(0) {
+Search::Search(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop,
+               std::span<const FixedTile> fixed)
+    : mBoard(board), mModel(board, kinds, border, fixed), mWatch(std::move(stop)), mNoise(0) {
     mLevels.reserve(static_cast<std::size_t>(board.Size()));
 }
 
@@ -132,7 +133,7 @@ Ending Search::First(std::vector<Pattern>& solution) {
 void Search::Clear() {
     Unwind();
     for (int cell = 0; cell < mModel.Size(); ++cell) {
-        if (mModel.Placed(cell) != 0)
+        if (mModel.Placed(cell) != 0 && !mModel.Fixed(cell))
             mModel.TakeOut(cell);
     }
 }
@@ -162,7 +163,8 @@ void Search::Mend() {
                 continue;
             mDistance[static_cast<std::size_t>(neighbour)] = distance + 1;
             frontier.push_back(neighbour);
-            mModel.TakeOut(neighbour);
+            if (!mModel.Fixed(neighbour))
+                mModel.TakeOut(neighbour);
         }
     }
 }
@@ -176,6 +178,9 @@ Ending Search::EachSolution(const SolutionCall& onSolution) {
                 Unwind();
                 return Ending::Limit;
             }
+            // Fixed tiles filled the board: nothing was chosen, so there is nothing else to try.
+            if (mLevels.empty())
+                return Ending::Complete;
             break;
         case Step::Exhausted:
             return Ending::Complete;

@@ -19,7 +19,8 @@ namespace kortiva::solve {
 // it again) or starts over, with other choices among equals; listing solutions, it searches all.
 class Search {
 public:
-    Search(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop);
+    Search(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop,
+           std::span<const FixedTile> fixed = {});
 
     // On Ending::Complete, `solution` holds the pattern of each cell, or is empty when there is
     // none.

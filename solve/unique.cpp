@@ -2,9 +2,8 @@
 
 #include "solve/count.h"
 #include "solve/generate.h"
-#include "solve/search.h"
+#include "solve/uniqueness.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace kortiva::solve {
@@ -16,35 +15,6 @@ using grid::EdgeKind;
 constexpr std::int64_t kCountLimit = 64;
 // Changes to one random set before the next is drawn.
 constexpr std::int64_t kChangesPerSet = 200;
-
-std::vector<grid::EdgeKinds> BagOf(const std::vector<Pattern>& patterns) {
-    std::vector<grid::EdgeKinds> bag;
-    bag.reserve(patterns.size());
-    for (const Pattern pattern : patterns)
-        bag.push_back(grid::EdgeKinds::FromBits(pattern));
-    return bag;
-}
-
-// Whether `solution` is the set's own solution, turned with the board or not.
-bool TurnOf(const Board& board, const std::vector<Pattern>& set,
-            const std::vector<Pattern>& solution) {
-    return solution == set || std::ranges::any_of(board.Turns(), [&](const BoardTurn& turn) {
-               return Board::TurnsOnto(turn, set, solution);
-           });
-}
-
-// A solution of the set other than its own, turned or not, in `other`; empty when there is none.
-Ending OtherSolution(const Board& board, const std::vector<Pattern>& set, const StopRule& stop,
-                     std::vector<Pattern>& other) {
-    const Kinds kinds(BagOf(set));
-    Search search(board, kinds, BorderRule::Plain, stop);
-    other.clear();
-    return search.EachSolution([&](const std::vector<Pattern>& solution) {
-        if (!TurnOf(board, set, solution))
-            other = solution;
-        return other.empty();
-    });
-}
 
 // The shared edges where the other solution differs from the set, each as a cell and a slot.
 std::vector<std::pair<int, int>> DifferingEdges(const Board& board, const std::vector<Pattern>& set,
@@ -95,7 +65,7 @@ Ending GenerateUnique(const Board& board, double plainShare, Random& random, con
         std::vector<Pattern> before;
         std::int64_t solutionsBefore = kCountLimit + 1;
         for (std::int64_t change = 0; change <= kChangesPerSet; ++change) {
-            const Kinds kinds(BagOf(set));
+            const Kinds kinds(TilesOf(set));
             Counting counting(board, kinds, BorderRule::Plain, stop);
             Tally tally;
             const Ending ending = counting.Count(kCountLimit, tally);
@@ -112,10 +82,17 @@ Ending GenerateUnique(const Board& board, double plainShare, Random& random, con
                 before = set;
                 solutionsBefore = tally.solutions;
             }
-            std::vector<Pattern> other;
-            if (const Ending search = OtherSolution(board, set, stop, other); Stopped(search))
+            std::vector<std::vector<Pattern>> others;
+            Counters figures;
+            const Kinds setKinds(TilesOf(set));
+            if (const Ending search =
+                    OtherSolutions({board, setKinds}, set, 1, stop, others, figures);
+                Stopped(search))
                 return search;
-            const std::vector<std::pair<int, int>> differing = DifferingEdges(board, set, other);
+            if (others.empty())
+                break;
+            const std::vector<std::pair<int, int>> differing =
+                DifferingEdges(board, set, others.front());
             if (differing.empty())
                 break;
             const auto [cell, slot] = differing[random.Below(differing.size())];

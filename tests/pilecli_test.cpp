@@ -412,6 +412,14 @@ TEST_P(SolveCommandTest, ExitsAndWritesWhereExpected) {
     WritePile("0,0,Mx----\n", "codes.txt");
     // The tabs of the first tile are not side by side, as every cell of the triangle needs.
     WritePile("0,0,-M-M--\n2,0,----MF\n1,1,FF----\n", "swapped.txt");
+    // Two ways on a hexagon of side 2 that no turn carries onto each other; a tab fixed at 17,10
+    // leaves one.
+    WritePile("15,10,---F--\n17,10,---M--\n14,11,--FF--\n16,11,M-F--M\n18,11,F---FM\n"
+              "15,12,M-M---\n17,12,-M---F\n",
+              "twoways.txt");
+    WritePile("17,10,---M--\n", "clue.txt");
+    WritePile("17,10,---F--\n", "wrongclue.txt");
+    WritePile("17,10,---F--\n18,11,F---FM\n", "misfit.txt");
     ExpectRunAsRow(row, mFolder.path());
     // Rows read star.txt as a bag or a board, and some name it as the output: none writes it.
     QFile star(mFolder.filePath("star.txt"));
@@ -488,6 +496,34 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
     CommandCase{"OutputOntoTheBoard", {"solve", "--board", "star.txt", "-", "-o", "./star.txt"},
         2, "", "kortiva-pile: error: the output ./star.txt is the board itself: nothing was "
         "written\n", nullptr, kStar},
+    CommandCase{"NotUnique",        {"solve", "--unique", "--board", "hexagon:2", "twoways.txt",
+        "-o", "first.txt", "--second", "second.txt"}, 1, "",
+        "kortiva-pile: twoways.txt: not unique: a second solution differs in 4 cells\n",
+        "second.txt"},
+    CommandCase{"UniqueWithAClue",  {"solve", "--unique", "--board", "hexagon:2", "--fixed",
+        "clue.txt", "twoways.txt", "-o", "first.txt"}, 0, "",
+        "kortiva-pile: twoways.txt: one solution\n", "first.txt"},
+    CommandCase{"UniqueJson",       {"solve", "--unique", "--board", "hexagon:2", "--fixed",
+        "clue.txt", "--format", "json", "twoways.txt"}, 0, "", "", nullptr, "", "uniqueness",
+        R"({"unique": true, "board_turns": 1, "second": null, "differing": null})"},
+    CommandCase{"CountWithAClue",   {"solve", "--count", "--board", "hexagon:2", "--fixed",
+        "clue.txt", "twoways.txt"}, 0, "twoways.txt: 1 solution\n", ""},
+    CommandCase{"ClueThatLeavesNoSolution", {"solve", "--board", "hexagon:2", "--fixed",
+        "wrongclue.txt", "twoways.txt"}, 1, "",
+        "kortiva-pile: twoways.txt: no solution: the search tried every way\n"},
+    CommandCase{"CluesThatDoNotFit", {"solve", "--board", "hexagon:2", "--fixed", "misfit.txt",
+        "twoways.txt"}, 2, "", "misfit.txt:2:1: error: the upper-left edge of tile 18,11 is "
+        "female, and so is the lower-right edge of tile 17,10 (line 1)\n"},
+    CommandCase{"FixedAndBagFromStandardInput", {"solve", "--fixed", "-", "-"}, 2, "",
+        "kortiva-pile: error: --fixed: the fixed tiles cannot come from standard input as the "
+        "bag or the board does\n", nullptr, kStar},
+    CommandCase{"SecondNeedsUnique", {"solve", "--second", "s.txt", "star.txt"}, 2, "",
+        "--second requires --unique"},
+    CommandCase{"GeneratePuzzle",   {"generate", "--board", "hexagon:3", "--unique", "--seed", "3",
+        "--fixed-output", "clues.txt", "-o", "set.txt"}, 0, "",
+        "kortiva-pile: generate: one solution up to turning the board", "clues.txt"},
+    CommandCase{"FixedOutputNeedsUnique", {"generate", "--board", "hexagon:3",
+        "--fixed-output", "clues.txt"}, 2, "", "--fixed-output requires --unique"},
     CommandCase{"Generate",         {"generate", "--board", "hexagon:2", "--seed", "1"}, 0,
         "16,11,", ""},
     CommandCase{"GenerateJson",     {"generate", "--board", "hexagon:2", "--seed", "1",

@@ -1,0 +1,61 @@
+#include "solve/clues.h"
+
+#include "solve/generate.h"
+#include "solve/uniqueness.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kortiva::solve {
+namespace {
+
+// Every tile of the set fixed, in the order in which to try taking them out: a kind that the bag
+// holds many of says least about where its tiles go, so those go first; among equals, at random.
+std::vector<FixedTile> EveryTile(const std::vector<Pattern>& set, const Kinds& kinds,
+                                 Random& random) {
+    std::vector<FixedTile> fixed;
+    for (std::size_t cell = 0; cell < set.size(); ++cell)
+        fixed.push_back({static_cast<int>(cell), set[cell]});
+    for (std::size_t at = fixed.size(); at-- > 1;)
+        std::swap(fixed[at], fixed[random.Below(at + 1)]);
+    const auto tilesOfKind = [&](const FixedTile& tile) {
+        return kinds.Tiles()[static_cast<std::size_t>(kinds.KindOf(tile.pattern))];
+    };
+    std::stable_sort(fixed.begin(), fixed.end(), [&](const FixedTile& one, const FixedTile& other) {
+        return tilesOfKind(one) > tilesOfKind(other);
+    });
+    return fixed;
+}
+
+} // namespace
+
+Ending MakePuzzle(const Board& board, double plainShare, Random& random, const StopRule& stop,
+                  MadePuzzle& made) {
+    made.patterns = RandomFitting(board, plainShare, random);
+    ++made.sets;
+    const Kinds kinds(TilesOf(made.patterns));
+    made.fixed = EveryTile(made.patterns, kinds, random);
+    Counters figures;
+    // Taking out a fixed tile lets in no other solution where the others say where it goes. A
+    // tile kept once stays needed, as taking out more tiles only lets in more solutions.
+    for (std::size_t at = 0; at < made.fixed.size();) {
+        const FixedTile tile = made.fixed[at];
+        made.fixed.erase(made.fixed.begin() + static_cast<std::ptrdiff_t>(at));
+        std::vector<std::vector<Pattern>> others;
+        ++made.steps;
+        const Ending ending = OtherSolutions({board, kinds, BorderRule::Plain, made.fixed},
+                                             made.patterns, 1, stop, others, figures);
+        if (Stopped(ending)) {
+            made.patterns.clear();
+            made.fixed.clear();
+            return ending;
+        }
+        if (!others.empty())
+            made.fixed.insert(made.fixed.begin() + static_cast<std::ptrdiff_t>(at++), tile);
+    }
+    std::sort(made.fixed.begin(), made.fixed.end(),
+              [](const FixedTile& one, const FixedTile& other) { return one.cell < other.cell; });
+    return Ending::Complete;
+}
+
+} // namespace kortiva::solve

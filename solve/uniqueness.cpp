@@ -1,0 +1,88 @@
+#include "solve/uniqueness.h"
+
+#include "solve/count.h"
+#include "solve/search.h"
+
+#include <algorithm>
+
+namespace kortiva::solve {
+namespace {
+
+void AddTo(Counters& figures, const Counters& more) {
+    figures.placements += more.placements;
+    figures.deadEnds += more.deadEnds;
+    figures.restarts += more.restarts;
+    figures.solutions += more.solutions;
+    figures.mostPlaced = std::max(figures.mostPlaced, more.mostPlaced);
+}
+
+// Whether the solution is `known`, turned by one of the turns or not.
+bool TurnOf(const std::vector<BoardTurn>& turns, const std::vector<Pattern>& known,
+            const std::vector<Pattern>& solution) {
+    return solution == known || std::ranges::any_of(turns, [&](const BoardTurn& turn) {
+               return Board::TurnsOnto(turn, known, solution);
+           });
+}
+
+// Solutions other than `known` and its turns, up to `most` of them; with `known` empty, the
+// first solution found becomes it.
+Ending Others(const Puzzle& puzzle, std::vector<Pattern>& known, std::size_t most,
+              const StopRule& stop, std::vector<std::vector<Pattern>>& others, Counters& figures) {
+    others.clear();
+    Counting counting(puzzle.board, puzzle.kinds, puzzle.border, stop, puzzle.fixed);
+    std::vector<Pattern> last;
+    const Ending ending = counting.Find(
+        [&](const std::vector<Pattern>& solution) {
+            if (known.empty())
+                known = solution;
+            if (TurnOf(counting.Turns(), known, solution))
+                return false;
+            others.push_back(solution);
+            return others.size() >= most;
+        },
+        last);
+    AddTo(figures, counting.Figures());
+    return ending;
+}
+
+} // namespace
+
+Ending OtherSolutions(const Puzzle& puzzle, const std::vector<Pattern>& known, std::size_t most,
+                      const StopRule& stop, std::vector<std::vector<Pattern>>& others,
+                      Counters& figures) {
+    std::vector<Pattern> solution = known;
+    return Others(puzzle, solution, most, stop, others, figures);
+}
+
+Ending FirstSolution(const Puzzle& puzzle, const StopRule& stop, std::vector<Pattern>& solution,
+                     Counters& figures) {
+    if (puzzle.fixed.empty()) {
+        Search search(puzzle.board, puzzle.kinds, puzzle.border, stop);
+        const Ending ending = search.First(solution);
+        AddTo(figures, search.Figures());
+        return ending;
+    }
+    Counting counting(puzzle.board, puzzle.kinds, puzzle.border, stop, puzzle.fixed);
+    const Ending ending = counting.Find([](const std::vector<Pattern>&) { return true; }, solution);
+    AddTo(figures, counting.Figures());
+    return ending == Ending::Limit ? Ending::Complete : ending;
+}
+
+// Without fixed tiles the search that starts over finds a first solution soonest; with them the
+// count's search finds it on its way, and goes on for a second one.
+Ending CheckUnique(const Puzzle& puzzle, const StopRule& stop, Uniqueness& answer,
+                   Counters& figures) {
+    answer = {};
+    if (puzzle.fixed.empty()) {
+        const Ending first = FirstSolution(puzzle, stop, answer.first, figures);
+        if (first != Ending::Complete || answer.first.empty())
+            return first;
+    }
+    std::vector<std::vector<Pattern>> others;
+    const Ending second = Others(puzzle, answer.first, 1, stop, others, figures);
+    if (!others.empty())
+        answer.second = std::move(others.front());
+    return Stopped(second) ? second : Ending::Complete;
+}
+
+} // namespace kortiva::solve
