@@ -55,6 +55,9 @@ offers 'kortiva-pile check render '                TILES.TXT more.txt piles
 offers 'kortiva-pile s'                            solve
 offers 'kortiva-pile solve '                       TILES.TXT more.txt piles
 offers 'kortiva-pile solve --c'                    --count
+offers 'kortiva-pile solve --u'                    --unique
+offers 'kortiva-pile solve --fixed '               TILES.TXT more.txt piles
+offers 'kortiva-pile solve --unique --second '     TILES.TXT more.txt piles
 offers 'kortiva-pile solve --border '              any plain
 offers 'kortiva-pile solve --board '               TILES.TXT hexagon: more.txt pile piles
 offers 'kortiva-pile solve --board h'              hexagon:
@@ -63,6 +66,8 @@ offers 'kortiva-pile solve --format '              json text
 offers 'kortiva-pile solve --time-limit '
 offers 'kortiva-pile generate --s'                 --seed --shuffle
 offers 'kortiva-pile generate --u'                 --unique
+offers 'kortiva-pile generate --f'                 --fixed-output --format
+offers 'kortiva-pile generate --fixed-output '     TILES.TXT more.txt piles
 offers 'kortiva-pile generate --board '            TILES.TXT hexagon: more.txt piles
 offers 'kortiva-pile generate --plain '
 

@@ -44,7 +44,8 @@ _kortiva_pile()
             COMPREPLY=($(compgen -W 'plain any' -- "$cur"))
             return
             ;;
-        solve,-o | solve,--output | generate,-o | generate,--output)
+        solve,-o | solve,--output | solve,--fixed | solve,--second | generate,-o | \
+            generate,--output | generate,--fixed-output)
             _filedir txt
             return
             ;;
@@ -69,12 +70,12 @@ _kortiva_pile()
         render) options='-o --output --format --fit --tile-width --stroke --outline --cut --kerf
             --color --help' ;;
         solve)
-            options='--board --border --count --limit -o --output --format --time-limit -q
-                --quiet -v --verbose --help'
+            options='--board --border --fixed --count --limit --unique --second -o --output
+                --format --time-limit -q --quiet -v --verbose --help'
             ;;
         generate)
-            options='--board --plain --seed --shuffle --unique -o --output --format
-                --time-limit -q --quiet -v --verbose --help'
+            options='--board --plain --seed --shuffle --unique --fixed-output -o --output
+                --format --time-limit -q --quiet -v --verbose --help'
             ;;
         help) options='' ;;
     esac

@@ -68,16 +68,11 @@ Ending FirstSolution(const Puzzle& puzzle, const StopRule& stop, std::vector<Pat
     return ending == Ending::Limit ? Ending::Complete : ending;
 }
 
-// Without fixed tiles the search that starts over finds a first solution soonest; with them the
-// count's search finds it on its way, and goes on for a second one.
+// The count's search finds the first solution on its way, and goes on for a second one: a proof
+// goes through every way once, which a search that starts over does only after many starts.
 Ending CheckUnique(const Puzzle& puzzle, const StopRule& stop, Uniqueness& answer,
                    Counters& figures) {
     answer = {};
-    if (puzzle.fixed.empty()) {
-        const Ending first = FirstSolution(puzzle, stop, answer.first, figures);
-        if (first != Ending::Complete || answer.first.empty())
-            return first;
-    }
     std::vector<std::vector<Pattern>> others;
     const Ending second = Others(puzzle, answer.first, 1, stop, others, figures);
     if (!others.empty())
