@@ -7,6 +7,7 @@
 #include "pile/failure.h"
 #include "pile/outputfile.h"
 #include "pile/renderoptions.h"
+#include "solve/boardname.h"
 
 #include <CLI/CLI.hpp>
 
@@ -160,6 +161,15 @@ void AddRender(CLI::App& app, RenderCommand& render) {
                             ->type_name("MM")
                             ->check(Millimetres("a kerf in millimetres", 0, 1000, true))
                             ->needs(outline);
+    command
+        ->add_option("--board", options.board,
+                     "A puzzle card: outline the cells of the board (hexagon:N, or a pile file "
+                     "whose cells make it) in light grey under FILE's tiles, the fixed tiles")
+        ->type_name("BOARD")
+        ->check(CLI::Validator(
+            [](const std::string& board) { return solve::BoardNameProblem(board, false); }, ""))
+        ->excludes(cut)
+        ->excludes(outline);
     AddColour(command, render.colour);
     command->footer("Exit status: 0 when the whole pile was drawn (warnings allowed); 1 when an "
                     "error was reported (a failure at which the import stops, after which what "

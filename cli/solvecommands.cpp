@@ -18,13 +18,9 @@ const CLI::Validator
     kBoardName([](const std::string& board) { return solve::BoardNameProblem(board); }, "");
 
 // generate makes the tiles, so there are none whose cells could make the board.
-const CLI::Validator kBoardToFill(
-    [](const std::string& board) -> std::string {
-        if (board == solve::kBagsOwnCells)
-            return "generate needs hexagon:N or a pile file";
-        return solve::BoardNameProblem(board);
-    },
-    "");
+const CLI::Validator
+    kBoardToFill([](const std::string& board) { return solve::BoardNameProblem(board, false); },
+                 "");
 
 // A share from 0 to 1: a decimal number or a fraction such as 1/3.
 std::optional<double> ShareOf(const std::string& text) {

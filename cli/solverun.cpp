@@ -61,15 +61,6 @@ std::unique_ptr<pile::OutputFile> OpenOutput(const CommonOptions& common) {
     return std::make_unique<pile::OutputFile>(common.output);
 }
 
-solve::Board BoardOf(const std::string& name, std::span<const solve::BagTile> bag,
-                     const CommonOptions& common, std::ostream& err) {
-    try {
-        return solve::BoardNamed(name, bag, common.DiagnosticStyle(), err);
-    } catch (const solve::BoardError& error) {
-        throw pile::CommandError(std::string("--board: ") + error.what());
-    }
-}
-
 std::string TilesPlaced(const solve::Model& model) {
     return std::to_string(model.PlacedCount()) + " of " + std::to_string(model.Size()) +
            " tiles placed";
@@ -301,7 +292,8 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
                              options.board == solve::kBagsOwnCells ? solve::PileUse::BagOnItsBoard
                                                                    : solve::PileUse::Bag,
                              report);
-        const solve::Board board = BoardOf(options.board, bag, common, err);
+        const solve::Board board =
+            solve::BoardNamed(options.board, bag, common.DiagnosticStyle(), err);
         const solve::Kinds kinds(solve::KindsOf(bag));
         const solve::BorderRule border =
             options.border == "any" ? solve::BorderRule::Any : solve::BorderRule::Plain;
@@ -346,7 +338,8 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
         const std::unique_ptr<pile::OutputFile> fixedOutput =
             options.fixedOutput.empty() ? nullptr
                                         : std::make_unique<pile::OutputFile>(options.fixedOutput);
-        const solve::Board board = BoardOf(options.board, {}, common, err);
+        const solve::Board board =
+            solve::BoardNamed(options.board, {}, common.DiagnosticStyle(), err);
         const auto start = std::chrono::steady_clock::now();
         GeneratedResult result;
         result.file = boardFile ? options.board : std::string();

@@ -47,6 +47,8 @@ offers 'kortiva-pile render TILES.TXT -o tiles.s'  tiles.svg
 offers 'kortiva-pile render --output '             piles tiles.pdf tiles.png tiles.svg
 offers 'kortiva-pile render --o'                   --outline --output
 offers 'kortiva-pile render --c'                   --color --cut
+offers 'kortiva-pile render --b'                   --board
+offers 'kortiva-pile render --board h'             hexagon:
 offers 'kortiva-pile render --tile-width '
 offers 'kortiva-pile render --format '             pdf png svg
 offers 'kortiva-pile check --color '                always auto never

@@ -34,7 +34,7 @@ _kortiva_pile()
             _filedir txt
             return
             ;;
-        generate,--board)
+        generate,--board | render,--board)
             COMPREPLY=($(compgen -W 'hexagon:' -- "$cur"))
             compopt -o nospace
             _filedir txt
@@ -68,7 +68,7 @@ _kortiva_pile()
         '') options='--help --version' ;;
         check) options='--format -q --quiet --color --help' ;;
         render) options='-o --output --format --fit --tile-width --stroke --outline --cut --kerf
-            --color --help' ;;
+            --board --color --help' ;;
         solve)
             options='--board --border --fixed --count --limit --unique --second -o --output
                 --format --time-limit -q --quiet -v --verbose --help'

@@ -26,6 +26,9 @@ struct RenderOptions {
     bool outline = false;
     bool cut = false; // needs tileWidth
     double kerf = 0;  // millimetres, with outline
+    // A puzzle card: the board (hexagon:N or a pile file) whose cells are outlined under the
+    // pile's tiles, the fixed tiles; empty for none.
+    std::string board = {};
 };
 
 // The format that the options ask for: theirs, or the output's extension's.

@@ -13,9 +13,13 @@
 #include "reader/inputfiles.h"
 #include "render/vectorfiles.h"
 #include "render/vectorpaths.h"
+#include "solve/boardname.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +34,8 @@ namespace {
 constexpr double kHairlineMillimetres = 0.0254;
 constexpr std::uint32_t kCutColour = 0xFF0000;
 constexpr std::uint32_t kDrawingColour = 0x000000;
+// A card's empty cells are outlined in light grey, for a player to lay the tiles on.
+constexpr std::uint32_t kCellColour = 0xB4B4B4;
 // Printers and viewers take a canvas pixel as 1/96 inch, as the SVG and PDF files say.
 constexpr int kDotsPerMetre = 3780;
 
@@ -91,9 +97,22 @@ template <class OnTile> void ReadTiles(PileInput& input, pile::Report* report, O
         WarnIfEmpty(tiles, reading.Outcome(), *report);
 }
 
+// The outlines of a card's cells, under what the canvas drew: grey where the canvas is white.
+QImage WithCells(const QImage& drawn, const VectorPath& cells) {
+    QImage image = drawn.convertToFormat(QImage::Format_Grayscale8);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Darken);
+    painter.setPen(QColor(QRgb(kCellColour)));
+    for (const Polyline& line : cells)
+        painter.drawLine(QPointF(line.points.front().x, line.points.front().y),
+                         QPointF(line.points.back().x, line.points.back().y));
+    return image;
+}
+
 // The import's drawing, on an image of the canvas's drawing area, as a PNG: each record that the
-// import reads whole is drawn as the import draws it, up to the failure at which it stops.
-QByteArray RenderPng(PileInput& input, pile::Report& report) {
+// import reads whole is drawn as the import draws it, up to the failure at which it stops; on a
+// card, over the outlines of its cells.
+QByteArray RenderPng(PileInput& input, pile::Report& report, const VectorPath& cells) {
     drawing::PersistentImage canvas(drawing::kDrawingAreaWidth, drawing::kDrawingAreaHeight);
     {
         const drawing::CanvasRegistration registration(canvas);
@@ -104,14 +123,28 @@ QByteArray RenderPng(PileInput& input, pile::Report& report) {
     }
     // Black on white only: a two-colour PNG holds the same pixels and takes a fraction of the
     // time to write.
-    QImage twoColours = canvas.Image().convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-    twoColours.setDotsPerMeterX(kDotsPerMetre);
-    twoColours.setDotsPerMeterY(kDotsPerMetre);
+    QImage image = cells.empty()
+                       ? canvas.Image().convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)
+                       : WithCells(canvas.Image(), cells);
+    image.setDotsPerMeterX(kDotsPerMetre);
+    image.setDotsPerMeterY(kDotsPerMetre);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    twoColours.save(&buffer, "PNG");
+    image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The outlines of a card's empty cells: the board's, but for those that the pile's tiles stand on.
+VectorPath CardCells(PileInput& input, const pile::RenderOptions& options, std::ostream& err) {
+    const solve::Board board = solve::BoardNamed(options.board, {}, options.style, err);
+    std::vector<bool> drawn(static_cast<std::size_t>(board.Size()));
+    ReadTiles(input, nullptr, [&](const pile::ReadTile& read) {
+        const int cell = board.IndexOf({read.tile.column, read.tile.row});
+        if (cell != solve::kNoCell)
+            drawn[static_cast<std::size_t>(cell)] = true;
+    });
+    return CellOutlines(board, drawn);
 }
 
 // Draws each tile's own paths, its glyphs or its outline, into the sink as the tile is read.
@@ -131,7 +164,7 @@ void DrawTiles(PileInput& input, const pile::RenderOptions& options, Sink& sink,
 // Writes the vector file as it is drawn. An SVG says its size first: fitted to what is drawn,
 // the pile is read once to measure it and once more to write it. A PDF says it last.
 void RenderVectors(PileInput& input, const pile::RenderOptions& options, pile::OutputFormat format,
-                   std::streambuf& out, pile::Report& report) {
+                   const VectorPath& cells, std::streambuf& out, pile::Report& report) {
     const double millimetresPerUnit = MillimetresPerUnit(options.tileWidth);
     Stroke stroke{1, options.cut ? kCutColour : kDrawingColour};
     if (options.stroke)
@@ -166,15 +199,27 @@ void RenderVectors(PileInput& input, const pile::RenderOptions& options, pile::O
         }
         return;
     }
+    // A card's cells come first, under its tiles.
+    const auto drawCells = [&](auto& writer) {
+        if (cells.empty())
+            return;
+        writer.BeginStroke({stroke.width, kCellColour});
+        Draw(cells, writer);
+        writer.EndStroke();
+    };
     if (svg) {
         BoxSink drawn;
-        if (options.fit)
+        if (options.fit) {
+            Draw(cells, drawn);
             DrawTiles(input, options, drawn, nullptr);
+        }
         SvgWriter writer(out, page(drawn.Drawn()), stroke);
+        drawCells(writer);
         DrawTiles(input, options, writer, &report);
         writer.Finish();
     } else {
         PdfWriter writer(out);
+        drawCells(writer);
         DrawTiles(input, options, writer, &report);
         writer.Finish(page(writer.Drawn()), stroke);
     }
@@ -188,18 +233,25 @@ int Render(const pile::RenderOptions& options, std::ostream& err) {
         if (!format)
             throw pile::CommandError(options.output +
                                      ": the output's name must end in .png, .svg or .pdf");
+        // Standard input is read once.
+        if (options.board == reader::kStandardInputName &&
+            options.input == reader::kStandardInputName)
+            throw pile::CommandError(
+                "--board: the board and the pile cannot both come from standard input");
         pile::Report report(err, options.style, options.input);
         // Nothing is written before the pile can be read.
         PileInput input(options.input);
         if (pile::IsSameFile(options.input, options.output))
             throw pile::CommandError("the output " + options.output +
                                      " is the pile itself: nothing was written");
+        const VectorPath cells =
+            options.board.empty() ? VectorPath() : CardCells(input, options, err);
         pile::OutputFile output(options.output);
         if (*format == pile::OutputFormat::Png) {
-            const QByteArray bytes = RenderPng(input, report);
+            const QByteArray bytes = RenderPng(input, report, cells);
             output.sputn(bytes.constData(), bytes.size());
         } else {
-            RenderVectors(input, options, *format, output, report);
+            RenderVectors(input, options, *format, cells, output, report);
         }
         output.Commit();
         return report.Errors() > 0 ? pile::kPileErrors : pile::kDone;

@@ -46,6 +46,17 @@ double Component(std::uint32_t colour, int shift) {
     return static_cast<double>(colour >> shift & 0xFF) / 255;
 }
 
+// A PDF's line width and stroking colour.
+void PutStroke(TextOutput& text, const Stroke& stroke) {
+    text.Number(stroke.width);
+    text.Put(" w\n");
+    for (const int shift : {16, 8, 0}) {
+        text.Number(Component(stroke.colour, shift));
+        text.Put(' ');
+    }
+    text.Put("RG\n");
+}
+
 } // namespace
 
 double TileWidthInUnits() {
@@ -95,13 +106,29 @@ SvgWriter::SvgWriter(std::streambuf& out, const Page& page, const Stroke& stroke
     mText.Put(' ');
     mText.Number(page.height);
     mText.Put('"');
+    mText.Put(">\n<g fill=\"none\"");
+    PutStroke(stroke);
+    mText.Put(" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n");
+}
+
+void SvgWriter::PutStroke(const Stroke& stroke) {
     std::array<char, 8> colour{};
     std::snprintf(colour.data(), colour.size(), "#%06X", stroke.colour & 0xFFFFFF);
-    mText.Put(">\n<g fill=\"none\" stroke=\"");
+    mText.Put(" stroke=\"");
     mText.Put(colour.data());
     mText.Put("\" stroke-width=\"");
     mText.Number(stroke.width);
-    mText.Put("\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n");
+    mText.Put('"');
+}
+
+void SvgWriter::BeginStroke(const Stroke& stroke) {
+    mText.Put("<g");
+    PutStroke(stroke);
+    mText.Put(">\n");
+}
+
+void SvgWriter::EndStroke() {
+    mText.Put("</g>\n");
 }
 
 void SvgWriter::Finish() {
@@ -115,6 +142,16 @@ PdfWriter::PdfWriter(std::streambuf& out) : mText(out), mObjectStarts(kObjectCou
     BeginObject(kDrawing);
     mText.Put("<< /Length " + Reference(kDrawingLength) + " >>\nstream\n");
     mContentStart = mText.Written();
+}
+
+// The graphics state is saved before and restored after, so the page's own stroke comes back.
+void PdfWriter::BeginStroke(const Stroke& stroke) {
+    mText.Put("q\n");
+    PutStroke(mText, stroke);
+}
+
+void PdfWriter::EndStroke() {
+    mText.Put("Q\n");
 }
 
 void PdfWriter::BeginObject(std::size_t number) {
@@ -141,14 +178,8 @@ void PdfWriter::Finish(const Page& page, const Stroke& stroke) {
             setup.Number(value, kScaleDecimals);
             setup.Put(' ');
         }
-        setup.Put("cm\n");
-        setup.Number(stroke.width);
-        setup.Put(" w\n1 J\n1 j\n");
-        for (const int shift : {16, 8, 0}) {
-            setup.Number(Component(stroke.colour, shift));
-            setup.Put(' ');
-        }
-        setup.Put("RG\n");
+        setup.Put("cm\n1 J\n1 j\n");
+        PutStroke(setup, stroke);
         setup.Flush();
     }
     const std::string setupText = setupBytes.str();

@@ -57,10 +57,16 @@ public:
         mInPath = false;
     }
 
+    // What is drawn between these two has a stroke of its own.
+    void BeginStroke(const Stroke& stroke);
+    void EndStroke();
+
     // Writes the end, and hands everything to the stream buffer.
     void Finish();
 
 private:
+    void PutStroke(const Stroke& stroke);
+
     TextOutput mText;
     bool mInPath = false;
 };
@@ -91,6 +97,10 @@ public:
 
     // The box round everything drawn so far.
     const Box& Drawn() const noexcept { return mDrawn; }
+
+    // What is drawn between these two has a stroke of its own.
+    void BeginStroke(const Stroke& stroke);
+    void EndStroke();
 
     // Writes the rest of the file, with the page exactly of the page's size, and hands
     // everything to the stream buffer.

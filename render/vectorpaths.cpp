@@ -169,6 +169,31 @@ void DrawTrail(const std::vector<CutPaths::Edge>& edges, std::span<const CutGrap
 
 } // namespace
 
+VectorPath CellOutlines(const solve::Board& board, const std::vector<bool>& drawn) {
+    VectorPath outlines;
+    for (int cell = 0; cell < board.Size(); ++cell) {
+        const solve::Cell at = board.Cells()[static_cast<std::size_t>(cell)];
+        // A board's cells are the grid's, whose centres stay in range.
+        const Point centre{
+            static_cast<double>(
+                *grid::CentreCoordinate(at.column, grid::kColumnStep, grid::kOrigin.x)),
+            static_cast<double>(*grid::CentreCoordinate(at.row, grid::kRowStep, grid::kOrigin.y))};
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            // An edge shared with a cell listed before is that cell's.
+            const int across = board.Neighbours(cell)[static_cast<std::size_t>(slot)];
+            if ((across != solve::kNoCell && across < cell) ||
+                drawn[static_cast<std::size_t>(cell)] ||
+                (across != solve::kNoCell && drawn[static_cast<std::size_t>(across)]))
+                continue;
+            const grid::Offset from = grid::kVertices[(slot + kSlotCount - 1) % kSlotCount];
+            const grid::Offset to = grid::kVertices[static_cast<std::size_t>(slot)];
+            outlines.push_back(
+                {{{centre.x + from.dx, centre.y + from.dy}, {centre.x + to.dx, centre.y + to.dy}}});
+        }
+    }
+    return outlines;
+}
+
 void Draw(const VectorPath& path, PathSink& sink) {
     if (path.empty())
         return;

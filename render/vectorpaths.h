@@ -4,6 +4,7 @@
 #include "pile/pilereading.h"
 #include "pile/report.h"
 #include "render/numbering.h"
+#include "solve/board.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -103,6 +104,11 @@ template <class Sink> void DrawGlyphs(const pile::Tile& tile, Sink& sink) {
         sink.EndPath();
     }
 }
+
+// The outlines of the board's cells, every edge of the grid between them or on the border once,
+// from vertex to vertex, but for the edges of the cells that a tile is drawn on (`drawn`, by
+// cell): what a puzzle card shows round its fixed tiles.
+VectorPath CellOutlines(const solve::Board& board, const std::vector<bool>& drawn);
 
 // One outline for each tile: its edges joined in slot order, every edge ending at its vertex. A
 // tile with all six edges drawn has a closed outline, grown outward by the offset when that is

@@ -22,7 +22,9 @@ bool NamesBoardFile(std::string_view name) {
     return name != kBagsOwnCells && !HexagonSide(name);
 }
 
-std::string BoardNameProblem(std::string_view name) {
+std::string BoardNameProblem(std::string_view name, bool withBag) {
+    if (name == kBagsOwnCells && !withBag)
+        return "expected hexagon:N or a pile file: there is no bag whose cells make the board";
     const std::optional<int> side = HexagonSide(name);
     if (!side)
         return {};
@@ -35,12 +37,15 @@ Board BoardNamed(const std::string& name, std::span<const BagTile> bag,
                  const pile::ReportStyle& style, std::ostream& diagnostics) {
     if (name == kBagsOwnCells)
         return Board(CellsOf(bag));
-    if (const std::optional<int> side = HexagonSide(name))
+    if (const std::optional<int> side = HexagonSide(name)) {
+        if (const std::string misfit = HexagonMisfit(*side); !misfit.empty())
+            throw pile::CommandError("--board: " + misfit);
         return Board::Hexagon(*side);
+    }
     pile::Report report(diagnostics, style, name);
     const std::vector<BagTile> cells = ReadTiles(name, PileUse::Board, report);
     if (cells.empty())
-        throw BoardError(pile::ShownName(name) + " lists no cells");
+        throw pile::CommandError("--board: " + pile::ShownName(name) + " lists no cells");
     return Board(CellsOf(cells));
 }
 

@@ -24,12 +24,13 @@ std::optional<int> HexagonSide(std::string_view name);
 bool NamesBoardFile(std::string_view name);
 
 // Why the name cannot name a board, as far as the name shows it: a hexagon without a side or
-// too large for the grid. Empty when it can.
-std::string BoardNameProblem(std::string_view name);
+// too large for the grid, or the bag's own cells where there is no bag. Empty when it can.
+std::string BoardNameProblem(std::string_view name, bool withBag = true);
 
 // The board that the name names; `bag` gives the cells for kBagsOwnCells. A board file's
-// diagnostics go to `diagnostics` in `style`: its errors throw pile::ReportedErrors, a file
-// without cells BoardError, as does a hexagon that does not fit the grid.
+// diagnostics go to `diagnostics` in `style`: its errors throw pile::ReportedErrors; a file
+// without cells, or a hexagon that does not fit the grid, pile::CommandError, in the words of
+// the option --board.
 Board BoardNamed(const std::string& name, std::span<const BagTile> bag,
                  const pile::ReportStyle& style, std::ostream& diagnostics);
 

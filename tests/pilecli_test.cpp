@@ -205,7 +205,17 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, ::testing::Values(
     CommandCase{"StandardOutputNeedsAFormat", {"render", "good.txt", "-o", "-"}, 2, "",
         "or --format must name the format"},
     CommandCase{"OutputUnwritable",  {"render", "good.txt", "-o", "missing/good.svg"}, 2, "",
-        "kortiva-pile: error: cannot write missing/good.svg: "}),
+        "kortiva-pile: error: cannot write missing/good.svg: "},
+    CommandCase{"Card",              {"render", "good.txt", "-o", "card.pdf", "--board",
+        "hexagon:2"}, 0, "", "", "card.pdf"},
+    CommandCase{"CardOfTheBagsCells", {"render", "good.txt", "-o", "card.svg", "--board", "pile"},
+        2, "", "--board: expected hexagon:N or a pile file: there is no bag whose cells make the "
+        "board" + kRenderUsage},
+    CommandCase{"CardToCut",         {"render", "good.txt", "-o", "card.svg", "--board",
+        "hexagon:2", "--cut", "--tile-width", "30"}, 2, "", "excludes"},
+    CommandCase{"CardAndBoardFromStandardInput", {"render", "-", "-o", "card.svg", "--board",
+        "-"}, 2, "", "kortiva-pile: error: --board: the board and the pile cannot both come from "
+        "standard input\n", nullptr, kGoodPile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -532,6 +533,45 @@ TEST_F(RenderTest, CutReportsAnEdgeThatDoesNotFitAndFollowsTheTileListedFirst) {
             EXPECT_EQ(std::count(cut.begin(), cut.end(), Unordered(tab)), 0) << tab;
         }
     }
+}
+
+// A puzzle card outlines the board's cells in light grey, all but the edges of the cells that its
+// tiles stand on, which the tiles draw in black over them: here the middle of a hexagon of side
+// 2, whose ring of six keeps 24 of the 30 edges.
+TEST_F(RenderTest, CardOutlinesTheCellsRoundItsTiles) {
+    const std::string pile = WritePile("16,11,M-F--M\n");
+    const RenderRun svgRun = Render({.input = pile, .output = "card.svg", .board = "hexagon:2"});
+    ASSERT_EQ(svgRun.status, 0) << svgRun.err;
+    EXPECT_TRUE(svgRun.output.contains("<g stroke=\"#B4B4B4\""));
+    const testing::SvgFile svg = ParseSvg(svgRun.output);
+    ASSERT_EQ(svg.paths.size(), 7u) << "the outlines, then the tile's six glyphs";
+    const std::vector<Segment> outlines = SegmentsOf(svg.paths.front());
+    EXPECT_EQ(outlines.size(), 24u);
+    // The middle cell's vertices: none of its edges is outlined.
+    const auto middleVertex = [](const testing::Point& point) {
+        return std::ranges::any_of(grid::kVertices, [&](const grid::Offset& vertex) {
+            return point.x == 322.0f + static_cast<float>(vertex.dx) &&
+                   point.y == 380.0f + static_cast<float>(vertex.dy);
+        });
+    };
+    for (const Segment& edge : outlines)
+        EXPECT_FALSE(middleVertex(edge.from) && middleVertex(edge.to));
+
+    const RenderRun pdfRun = Render({.input = pile, .output = "card.pdf", .board = "hexagon:2"});
+    ASSERT_EQ(pdfRun.status, 0) << pdfRun.err;
+    const testing::PdfPage pdf = ParsePdf(pdfRun.output);
+    ASSERT_EQ(pdf.problem, "");
+    ASSERT_EQ(pdf.pathColours.size(), 7u);
+    EXPECT_NEAR(pdf.pathColours.front().at(0), 180.0 / 255, 1e-3);
+    EXPECT_EQ(pdf.pathColours.back(), (std::vector<double>{0, 0, 0}));
+
+    const RenderRun pngRun = Render({.input = pile, .output = "card.png", .board = "hexagon:2"});
+    ASSERT_EQ(pngRun.status, 0) << pngRun.err;
+    const QImage image = QImage::fromData(pngRun.output, "PNG");
+    // The right edge of the ring's right cell, 18,11; the middle's lower-right edge, plain.
+    EXPECT_EQ(qGray(image.pixel(373, 380)), 180);
+    EXPECT_EQ(qGray(image.pixel(330, 395)), 0);
+    EXPECT_EQ(qGray(image.pixel(300, 200)), 255);
 }
 
 TEST_F(RenderTest, OutputThatCannotBeWrittenIsAnErrorAndLeavesNothing) {

@@ -91,9 +91,10 @@ struct PdfPage {
     double mediaHeight = 0;
     std::vector<std::vector<double>> transforms; // a b c d e f of each cm
     double lineWidth = 0;
-    std::vector<double> colour;            // of the RG
-    std::vector<render::VectorPath> paths; // one for each S, in user units
-    std::vector<render::Point> points;     // of every m and l
+    std::vector<double> colour;                   // of the RG
+    std::vector<render::VectorPath> paths;        // one for each S, in user units
+    std::vector<std::vector<double>> pathColours; // the RG in force at each S, q and Q heeded
+    std::vector<render::Point> points;            // of every m and l
 };
 
 class PdfReader {
@@ -197,6 +198,7 @@ private:
     static void ReadContent(const QByteArray& content, PdfPage& page) {
         std::vector<double> numbers;
         render::VectorPath path;
+        std::vector<std::vector<double>> colours{{}}; // the innermost saved state last
         for (const QByteArray& token : content.simplified().split(' ')) {
             bool number = false;
             const double value = token.toDouble(&number);
@@ -209,7 +211,13 @@ private:
             } else if (token == "w") {
                 page.lineWidth = numbers.back();
             } else if (token == "RG") {
-                page.colour.assign(numbers.end() - 3, numbers.end());
+                colours.back().assign(numbers.end() - 3, numbers.end());
+                if (colours.size() == 1)
+                    page.colour = colours.back();
+            } else if (token == "q") {
+                colours.push_back(colours.back());
+            } else if (token == "Q") {
+                colours.pop_back();
             } else if (token == "m" || token == "l") {
                 const render::Point point{numbers[numbers.size() - 2], numbers.back()};
                 if (token == "m")
@@ -220,6 +228,7 @@ private:
                 path.back().closed = true;
             } else if (token == "S") {
                 page.paths.push_back(std::exchange(path, {}));
+                page.pathColours.push_back(colours.back());
             }
             numbers.clear();
         }
