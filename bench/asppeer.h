@@ -1,0 +1,31 @@
+#pragma once
+
+#include "peers.h"
+
+#include "solve/board.h"
+#include "solve/model.h"
+
+#include <string>
+#include <vector>
+
+namespace kortiva::bench {
+
+// The straightforward answer-set program of a puzzle, ground by gringo and solved by clasp (both
+// Debian's), run as programs: one atom for each cell and each pattern, a cardinality rule for each
+// kind, the fixed tiles required and the set's own solution and its turns excluded.
+class AspPeer {
+public:
+    AspPeer(const solve::Board& board, const std::vector<solve::Pattern>& set);
+
+    enum class Answer { Found, None, Stopped };
+    // A solution of the set with the fixed tiles that is not its own turned, in `other`.
+    Answer Other(const std::vector<solve::FixedTile>& fixed, Deadline deadline,
+                 std::vector<solve::Pattern>& other) const;
+
+private:
+    const solve::Board& mBoard;
+    const std::vector<solve::Pattern>& mSet;
+    std::string mProgram;
+};
+
+} // namespace kortiva::bench
