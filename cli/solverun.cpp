@@ -53,6 +53,15 @@ void RefuseOutputOnto(const CommonOptions& common, const std::string& input, con
                                  " itself: nothing was written");
 }
 
+// Refuses a second output on standard output where the first output, or the JSON, goes there.
+void RefuseStandardOutputTwice(const CommonOptions& common, const std::string& second,
+                               const char* option) {
+    if (second == pile::kStandardOutputName &&
+        (common.output.empty() || common.output == pile::kStandardOutputName || common.Json()))
+        throw pile::CommandError(std::string(option) + ": standard output carries the " +
+                                 (common.Json() ? "JSON object" : "first output") + " already");
+}
+
 // The output file, opened before any search, so that one that cannot be written is told at once
 // rather than after the search; none for standard output.
 std::unique_ptr<pile::OutputFile> OpenOutput(const CommonOptions& common) {
@@ -275,6 +284,7 @@ void RefuseClashingFiles(const SolveOptions& options) {
     if (!options.second.empty() && options.second == common.output)
         throw pile::CommandError("--second: " + options.second +
                                  " is the output of the first solution too");
+    RefuseStandardOutputTwice(common, options.second, "--second");
 }
 
 int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
@@ -333,6 +343,7 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
             if (options.fixedOutput == common.output)
                 throw pile::CommandError("--fixed-output: " + options.fixedOutput +
                                          " is the output of the set too");
+            RefuseStandardOutputTwice(common, options.fixedOutput, "--fixed-output");
         }
         const std::unique_ptr<pile::OutputFile> output = OpenOutput(common);
         const std::unique_ptr<pile::OutputFile> fixedOutput =

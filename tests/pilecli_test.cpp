@@ -529,6 +529,12 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
         "bag or the board does\n", nullptr, kStar},
     CommandCase{"SecondNeedsUnique", {"solve", "--second", "s.txt", "star.txt"}, 2, "",
         "--second requires --unique"},
+    CommandCase{"SecondBesideTheFirst", {"solve", "--unique", "--board", "hexagon:2", "--second",
+        "-", "twoways.txt"}, 2, "", "kortiva-pile: error: --second: standard output carries the "
+        "first output already\n"},
+    CommandCase{"FixedTilesBesideTheJson", {"generate", "--board", "hexagon:3", "--unique",
+        "--format", "json", "-o", "set.txt", "--fixed-output", "-"}, 2, "",
+        "kortiva-pile: error: --fixed-output: standard output carries the JSON object already\n"},
     CommandCase{"GeneratePuzzle",   {"generate", "--board", "hexagon:3", "--unique", "--seed", "3",
         "--fixed-output", "clues.txt", "-o", "set.txt"}, 0, "",
         "kortiva-pile: generate: one solution up to turning the board", "clues.txt"},
