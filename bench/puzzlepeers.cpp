@@ -5,6 +5,7 @@
 // is none, then drops each fixed tile that is not needed. A run stopped at the cap counts as
 // "> cap".
 #include "asppeer.h"
+#include "peerarguments.h"
 
 #include "solve/clues.h"
 #include "solve/generate.h"
@@ -78,24 +79,8 @@ Made PeerPuzzle(const solve::Board& board, const std::vector<solve::Pattern>& se
 } // namespace
 
 int main(int argc, char** argv) {
-    int seeds = 10;
-    double cap = 300;
-    int peersUpTo = 5;
-    double plain = 1.0 / 3;
-    std::vector<int> sides;
-    for (int at = 1; at < argc; ++at) {
-        const std::string argument = argv[at];
-        if (argument == "--seeds" && at + 1 < argc)
-            seeds = std::atoi(argv[++at]);
-        else if (argument == "--cap" && at + 1 < argc)
-            cap = std::atof(argv[++at]);
-        else if (argument == "--peers-up-to" && at + 1 < argc)
-            peersUpTo = std::atoi(argv[++at]);
-        else if (argument == "--plain" && at + 1 < argc)
-            plain = std::atof(argv[++at]);
-        else
-            sides.push_back(std::atoi(argv[at]));
-    }
+    const auto [seeds, cap, peersUpTo, plain, sides] =
+        bench::ParsePeerArguments(argc, argv, 1, {.cap = 300, .peersUpTo = 5, .sides = {}});
     for (const int side : sides) {
         const solve::Board board = solve::Board::Hexagon(side);
         std::vector<double> made, shares, proofs, peerMade, peerShares;

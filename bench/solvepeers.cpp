@@ -2,6 +2,7 @@
 // hexagon, each seed's bag handed to all three in one run, and prints medians and ratios.
 //   solvepeers first|count [--seeds N] [--cap SECONDS] [--peers-up-to SIDE] [--plain SHARE] SIDE...
 // A peer's run stops at the cap and counts as "> cap"; the solver's own runs stop there too.
+#include "peerarguments.h"
 #include "peers.h"
 
 #include "solve/count.h"
@@ -88,24 +89,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const bool count = std::strcmp(argv[1], "count") == 0;
-    int seeds = 10;
-    double cap = 20;
-    int peersUpTo = 8;
-    double plain = 1.0 / 3;
-    std::vector<int> sides;
-    for (int at = 2; at < argc; ++at) {
-        const std::string argument = argv[at];
-        if (argument == "--seeds" && at + 1 < argc)
-            seeds = std::atoi(argv[++at]);
-        else if (argument == "--cap" && at + 1 < argc)
-            cap = std::atof(argv[++at]);
-        else if (argument == "--peers-up-to" && at + 1 < argc)
-            peersUpTo = std::atoi(argv[++at]);
-        else if (argument == "--plain" && at + 1 < argc)
-            plain = std::atof(argv[++at]);
-        else
-            sides.push_back(std::atoi(argv[at]));
-    }
+    const auto [seeds, cap, peersUpTo, plain, sides] = bench::ParsePeerArguments(argc, argv, 2, {});
     for (const int side : sides) {
         const solve::Board board = solve::Board::Hexagon(side);
         std::vector<Timing> ours;
