@@ -1,6 +1,5 @@
 #include "pile/diagnostic.h"
 
-#include "pile/report.h"
 #include "pile/text.h"
 
 #include <array>
@@ -52,37 +51,31 @@ Diagnostic EmptyPileWarning() {
     return {Severity::Warning, "empty-pile", std::nullopt, "the pile holds no tiles", {}, {}};
 }
 
-void ReportRepeat(Report& report, Severity severity, const TileRef& again, const TileRef& first,
-                  std::string_view consequence) {
-    report.Add(severity, "tile-repeated", [&](Diagnostic& diagnostic) {
-        diagnostic.where = again.where;
-        diagnostic.message = "tile ";
-        AppendTileName(diagnostic.message, again.column, again.row);
-        AppendTo(diagnostic.message, " is listed again (first on line ", first.where.line,
-                 "): ", consequence);
-        diagnostic.tile = again;
-        diagnostic.other = first;
-    });
+void DescribeRepeat(Diagnostic& diagnostic, const TileRef& again, const TileRef& first,
+                    std::string_view consequence) {
+    diagnostic.where = again.where;
+    AppendTo(diagnostic.message, "tile ", again.column, ',', again.row,
+             " is listed again (first on line ", first.where.line, "): ", consequence);
+    diagnostic.tile = again;
+    diagnostic.other = first;
 }
 
-void ReportMisfit(Report& report, const TileRef& later, grid::EdgeKind laterKind,
-                  const TileRef& earlier, grid::EdgeKind earlierKind, reader::Position where) {
-    report.Add(Severity::Error, "edges-misfit", [&](Diagnostic& diagnostic) {
-        std::string& message = diagnostic.message;
-        AppendTo(message, "the ", EdgeName(later.slot), " edge of tile ");
-        AppendTileName(message, later.column, later.row);
-        AppendTo(message, " is ", KindName(laterKind), ", and ");
-        if (laterKind == earlierKind)
-            message += "so is ";
-        AppendTo(message, "the ", EdgeName(earlier.slot), " edge of tile ");
-        AppendTileName(message, earlier.column, earlier.row);
-        if (laterKind != earlierKind)
-            AppendTo(message, " is ", KindName(earlierKind));
-        AppendTo(message, " (line ", earlier.where.line, ')');
-        diagnostic.where = where;
-        diagnostic.tile = later;
-        diagnostic.other = earlier;
-    });
+void DescribeMisfit(Diagnostic& diagnostic, const TileRef& later, grid::EdgeKind laterKind,
+                    const TileRef& earlier, grid::EdgeKind earlierKind, reader::Position where) {
+    std::string& message = diagnostic.message;
+    AppendTo(message, "the ", EdgeName(later.slot), " edge of tile ");
+    AppendTileName(message, later.column, later.row);
+    AppendTo(message, " is ", KindName(laterKind), ", and ");
+    if (laterKind == earlierKind)
+        message += "so is ";
+    AppendTo(message, "the ", EdgeName(earlier.slot), " edge of tile ");
+    AppendTileName(message, earlier.column, earlier.row);
+    if (laterKind != earlierKind)
+        AppendTo(message, " is ", KindName(earlierKind));
+    AppendTo(message, " (line ", earlier.where.line, ')');
+    diagnostic.where = where;
+    diagnostic.tile = later;
+    diagnostic.other = earlier;
 }
 
 } // namespace kortiva::pile

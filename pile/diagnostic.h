@@ -32,8 +32,6 @@ struct Diagnostic {
     std::optional<TileRef> other; // the second tile of a pair
 };
 
-class Report;
-
 // The words that diagnostics are made of.
 
 // "upper-left" ... "left".
@@ -49,16 +47,20 @@ void AppendTileName(std::string& text, std::int16_t column, std::int16_t row);
 
 // The diagnostics that more than one command gives.
 
+// Those that report many of them fill them in only when they are shown, through
+// Report::Add(severity, code, fill): a file may hold millions.
+
 // A pile that, read whole, holds no tile: "empty-pile".
 Diagnostic EmptyPileWarning();
-// A cell listed again, "tile-repeated", at the repeat: "tile 3,1 is listed again (first on line
-// 2): " and what follows from it.
-void ReportRepeat(Report& report, Severity severity, const TileRef& again, const TileRef& first,
-                  std::string_view consequence);
-// Two edges that meet and do not fit, "edges-misfit", an error at `where`, on the edge of the
-// tile listed later: "the right edge of tile 2,0 is male, and so is the left edge of tile 4,0
-// (line 1)".
-void ReportMisfit(Report& report, const TileRef& later, grid::EdgeKind laterKind,
-                  const TileRef& earlier, grid::EdgeKind earlierKind, reader::Position where);
+// A cell listed again, at the repeat: "tile 3,1 is listed again (first on line 2): " and what
+// follows from it.
+inline constexpr std::string_view kTileRepeated = "tile-repeated";
+void DescribeRepeat(Diagnostic& diagnostic, const TileRef& again, const TileRef& first,
+                    std::string_view consequence);
+// Two edges that meet and do not fit, an error at `where`, on the edge of the tile listed later:
+// "the right edge of tile 2,0 is male, and so is the left edge of tile 4,0 (line 1)".
+inline constexpr std::string_view kEdgesMisfit = "edges-misfit";
+void DescribeMisfit(Diagnostic& diagnostic, const TileRef& later, grid::EdgeKind laterKind,
+                    const TileRef& earlier, grid::EdgeKind earlierKind, reader::Position where);
 
 } // namespace kortiva::pile

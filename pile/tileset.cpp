@@ -184,8 +184,9 @@ FitCounts TileSet::Walk() {
 }
 
 void TileSet::Repeat(const CellEntry& first, const CellEntry& again) {
-    ReportRepeat(mReport, Severity::Warning, RefOf(again), RefOf(first),
-                 "both are drawn, one on the other");
+    mReport.Add(Severity::Warning, kTileRepeated, [&](Diagnostic& diagnostic) {
+        DescribeRepeat(diagnostic, RefOf(again), RefOf(first), "both are drawn, one on the other");
+    });
 }
 
 void TileSet::Mismatch(const CellEntry& upper, int upperSlot, const CellEntry& lower,
@@ -196,9 +197,11 @@ void TileSet::Mismatch(const CellEntry& upper, int upperSlot, const CellEntry& l
     const CellEntry& earlier = upperFirst ? upper : lower;
     const int laterSlot = upperFirst ? lowerSlot : upperSlot;
     const int earlierSlot = upperFirst ? upperSlot : lowerSlot;
-    ReportMisfit(mReport, RefOf(later, laterSlot), KindOf(later, laterSlot),
-                 RefOf(earlier, earlierSlot), KindOf(earlier, earlierSlot),
-                 CodeOf(later, laterSlot));
+    mReport.Add(Severity::Error, kEdgesMisfit, [&](Diagnostic& diagnostic) {
+        DescribeMisfit(diagnostic, RefOf(later, laterSlot), KindOf(later, laterSlot),
+                       RefOf(earlier, earlierSlot), KindOf(earlier, earlierSlot),
+                       CodeOf(later, laterSlot));
+    });
 }
 
 void TileSet::Overlap(const CellEntry& one, const CellEntry& other, bool sameRow) {

@@ -29,11 +29,13 @@ std::vector<BagTile> ReadTiles(const std::string& path, PileUse use, pile::Repor
                 const auto emplaced =
                     listed.emplace(grid::CellKey(tile.column, tile.row), tile.start);
                 if (!emplaced.second) {
-                    pile::ReportRepeat(report, pile::Severity::Error,
-                                       {tile.column, tile.row, -1, tile.start},
-                                       {tile.column, tile.row, -1, emplaced.first->second},
-                                       use == PileUse::Fixed ? "a cell holds one fixed tile"
-                                                             : "a board holds each cell once");
+                    report.Add(pile::Severity::Error, pile::kTileRepeated, [&](auto& diagnostic) {
+                        pile::DescribeRepeat(diagnostic, {tile.column, tile.row, -1, tile.start},
+                                             {tile.column, tile.row, -1, emplaced.first->second},
+                                             use == PileUse::Fixed
+                                                 ? "a cell holds one fixed tile"
+                                                 : "a board holds each cell once");
+                    });
                     return;
                 }
             }

@@ -79,8 +79,10 @@ private:
             const int facing = grid::FacingSlot(slot);
             if (other && !grid::Fits(kind, other->kinds[facing])) {
                 fits = false;
-                pile::ReportMisfit(mReport, RefOf(tile, slot), kind, RefOf(*other, facing),
-                                   other->kinds[facing], tile.start);
+                mReport.Add(Severity::Error, pile::kEdgesMisfit, [&](pile::Diagnostic& d) {
+                    pile::DescribeMisfit(d, RefOf(tile, slot), kind, RefOf(*other, facing),
+                                         other->kinds[facing], tile.start);
+                });
             }
         }
         return fits;
