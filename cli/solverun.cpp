@@ -103,6 +103,10 @@ struct SolveInputs {
     const std::vector<solve::FixedTile>& fixed;
     std::ostream& err;
 
+    // The ways the board maps onto itself that solutions are told apart up to, none included.
+    int BoardTurns() const {
+        return static_cast<int>(solve::TurnsKeeping(board, fixed).size()) + 1;
+    }
     void Begin(Result& result) const {
         result.file = options.bag;
         result.cells = board.Size();
@@ -159,8 +163,7 @@ UniquenessResult UniqueAnswer(const SolveInputs& in) {
     in.Searched("solve --unique", result, [&](const auto& puzzle, const auto& stop, auto& figures) {
         return solve::CheckUnique(puzzle, stop, answer, figures);
     });
-    result.boardTurns =
-        static_cast<int>(solve::Model(in.board, in.kinds, in.border, in.fixed).Turns().size() + 1);
+    result.boardTurns = in.BoardTurns();
     if (answer.first.empty()) {
         if (result.ending == solve::Ending::Complete)
             result.reason = "the search tried every way";
@@ -179,6 +182,9 @@ CountResult CountSolutions(const SolveInputs& in) {
     CountResult result;
     in.Begin(result);
     result.exact = true;
+    result.boardTurns = in.BoardTurns();
+    if (!result.reason.empty())
+        return result;
     SearchRun run = in.Run("count");
     solve::Counting counting(
         in.board, in.kinds, in.border,
@@ -187,9 +193,6 @@ CountResult CountSolutions(const SolveInputs& in) {
                    pile::Counted(counters.solutions, "solution", "solutions");
         }),
         in.fixed);
-    result.boardTurns = static_cast<int>(counting.Turns().size()) + 1;
-    if (!result.reason.empty())
-        return result;
     solve::Tally tally;
     result.ending = counting.Count(in.options.limit, tally);
     run.Wipe();

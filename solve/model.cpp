@@ -27,6 +27,18 @@ constexpr Pattern SlotMask(int slot) noexcept {
 
 } // namespace
 
+std::vector<BoardTurn> TurnsKeeping(const Board& board, std::span<const FixedTile> fixed) {
+    std::vector<Pattern> filling(static_cast<std::size_t>(board.Size()));
+    for (const FixedTile& tile : fixed)
+        filling[static_cast<std::size_t>(tile.cell)] = tile.pattern;
+    std::vector<BoardTurn> kept;
+    for (const BoardTurn& turn : board.Turns()) {
+        if (Board::TurnsOnto(turn, filling, filling))
+            kept.push_back(turn);
+    }
+    return kept;
+}
+
 Model::Model(const Board& board, const Kinds& kinds, BorderRule border,
              std::span<const FixedTile> fixed)
     : mBoard(board), mKinds(kinds), mLeft(kinds.Tiles()),
@@ -92,16 +104,12 @@ void Model::FindFitting() {
     }
 }
 
-// The fixed tiles, and the turns of the board that keep them: all of its turns when none is fixed.
 void Model::PlaceFixed(std::span<const FixedTile> fixed) {
     for (const FixedTile& tile : fixed) {
         Place(tile.cell, tile.pattern);
         mFixed[static_cast<std::size_t>(tile.cell)] = true;
     }
-    for (const BoardTurn& turn : mBoard.Turns()) {
-        if (Board::TurnsOnto(turn, mPlaced, mPlaced))
-            mTurns.push_back(turn);
-    }
+    mTurns = TurnsKeeping(mBoard, fixed);
 }
 
 // Plain edges on every edge of the border.

@@ -20,6 +20,10 @@ struct FixedTile {
     Pattern pattern;
 };
 
+// The turns of the board that carry the fixed tiles onto themselves: those that solutions are
+// told apart up to. All of its turns when none is fixed.
+std::vector<BoardTurn> TurnsKeeping(const Board& board, std::span<const FixedTile> fixed);
+
 // The problem as the search sees it: the cells, the kinds of tiles left, and what each cell can
 // still hold. A cell's demands are a pattern with None in the slots that nothing decides yet, and
 // the kind that each placed neighbour (or a plain border) requires in the others. Cells can be
