@@ -1,4 +1,5 @@
 #include "pilefolder.h"
+#include "solutionlist.h"
 
 #include "pile/failure.h"
 #include "reader/pilerecord.h"
@@ -43,20 +44,9 @@ protected:
 
     Puzzle ThePuzzle() const { return {mBoard, *mKinds, BorderRule::Plain, mFixed}; }
 
-    // Every solution, listed one by one by the search for one solution: how many there are, and
-    // how many of them each turn that keeps the fixed tiles maps onto themselves.
+    // Every solution, listed one by one.
     Tally ListEverySolution() const {
-        const Model model(mBoard, *mKinds, BorderRule::Plain, mFixed);
-        Tally tally{0, std::vector<std::int64_t>(model.Turns().size())};
-        Search search(mBoard, *mKinds, BorderRule::Plain, {}, mFixed);
-        EXPECT_EQ(search.EachSolution([&](const std::vector<Pattern>& solution) {
-            ++tally.solutions;
-            for (std::size_t at = 0; at < model.Turns().size(); ++at)
-                tally.unturned[at] += Board::TurnsOnto(model.Turns()[at], solution, solution);
-            return true;
-        }),
-                  Ending::Complete);
-        return tally;
+        return testing::ListEverySolution(mBoard, *mKinds, BorderRule::Plain, mFixed);
     }
 
     const Board mBoard = Board::Hexagon(2);
@@ -179,25 +169,12 @@ TEST(MakePuzzleTest, FixedTilesAreFewAndAllNeeded) {
         EXPECT_GT(made.fixed.size(), 0u);
         EXPECT_LT(made.fixed.size(), 37u / 3);
         const Kinds kinds(TilesOf(made.patterns));
-        const auto others = [&](const std::vector<FixedTile>& fixed) {
-            const Model model(board, kinds, BorderRule::Plain, fixed);
-            int found = 0;
-            Search(board, kinds, BorderRule::Plain, {}, fixed)
-                .EachSolution([&](const std::vector<Pattern>& solution) {
-                    const bool turned = solution == made.patterns ||
-                                        std::ranges::any_of(model.Turns(), [&](const auto& turn) {
-                                            return Board::TurnsOnto(turn, made.patterns, solution);
-                                        });
-                    found += !turned;
-                    return found == 0;
-                });
-            return found;
-        };
-        EXPECT_EQ(others(made.fixed), 0) << seed;
+        EXPECT_FALSE(testing::ListsAnother(board, kinds, made.fixed, made.patterns)) << seed;
         for (std::size_t at = 0; at < made.fixed.size(); ++at) {
             std::vector<FixedTile> fewer = made.fixed;
             fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(at));
-            EXPECT_EQ(others(fewer), 1) << "seed " << seed << ", fixed tile " << at;
+            EXPECT_TRUE(testing::ListsAnother(board, kinds, fewer, made.patterns))
+                << "seed " << seed << ", fixed tile " << at;
         }
         // The same seed makes the same puzzle.
         Random again(seed);

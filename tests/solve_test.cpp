@@ -1,4 +1,5 @@
 #include "pilefolder.h"
+#include "solutionlist.h"
 
 #include "pile/check.h"
 #include "pile/failure.h"
@@ -29,6 +30,7 @@ namespace kortiva::solve {
 namespace {
 
 using grid::EdgeKinds;
+using testing::ListEverySolution;
 
 // The kinds that six edge codes name, as a pile file names them.
 EdgeKinds KindsOfCodes(const std::string& codes) {
@@ -45,29 +47,8 @@ std::vector<EdgeKinds> BagOf(const std::vector<std::string>& codes) {
     return bag;
 }
 
-std::vector<EdgeKinds> BagOf(const std::vector<Pattern>& patterns) {
-    std::vector<EdgeKinds> bag;
-    for (const Pattern pattern : patterns)
-        bag.push_back(EdgeKinds::FromBits(pattern));
-    return bag;
-}
-
 Board BoardOf(const std::vector<Cell>& cells) {
     return Board(cells);
-}
-
-// Every solution listed one by one, and how many of them each turn of the board keeps.
-Tally ListEverySolution(const Board& board, const Kinds& kinds, BorderRule border) {
-    Tally tally{0, std::vector<std::int64_t>(board.Turns().size())};
-    Search search(board, kinds, border, {});
-    const Ending ending = search.EachSolution([&](const std::vector<Pattern>& solution) {
-        ++tally.solutions;
-        for (std::size_t at = 0; at < board.Turns().size(); ++at)
-            tally.unturned[at] += Board::TurnsOnto(board.Turns()[at], solution, solution);
-        return true;
-    });
-    EXPECT_EQ(ending, Ending::Complete);
-    return tally;
 }
 
 // Three cells that meet in a corner: 0,0 and 2,0 side by side, 1,1 below between them.
@@ -407,7 +388,7 @@ TEST(GenerateTest, UniqueSetsHaveOneSolutionUpToTurning) {
         EXPECT_GE(found.sets, 1);
         // Checked by listing the solutions, not by the count that it uses itself.
         const Tally listed =
-            ListEverySolution(board, Kinds(BagOf(found.patterns)), BorderRule::Plain);
+            ListEverySolution(board, Kinds(TilesOf(found.patterns)), BorderRule::Plain);
         EXPECT_EQ(listed.UpToTurning(), 1) << side;
     }
 }
@@ -417,7 +398,7 @@ TEST(GenerateTest, UniqueSetsHaveOneSolutionUpToTurning) {
 TEST(SearchTest, StopsWhenToldAndSaysWhy) {
     const Board board = Board::Hexagon(4);
     Random random(3);
-    const Kinds kinds(BagOf(RandomFitting(board, 0.1, random)));
+    const Kinds kinds(TilesOf(RandomFitting(board, 0.1, random)));
     std::atomic<bool> interrupted{true};
     const StopRule interrupt{std::nullopt, &interrupted, {}};
     const StopRule late{std::chrono::steady_clock::now(), nullptr, {}};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "solve/board.h"
+#include "solve/count.h"
+#include "solve/kinds.h"
+#include "solve/model.h"
+#include "solve/search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+// Answers to check the solver's counts and proofs against: every solution listed one by one by
+// the search for one solution, which neither counts nor proves.
+namespace kortiva::testing {
+
+// How many solutions there are, and how many of them each turn that keeps the fixed tiles maps
+// onto themselves.
+inline solve::Tally ListEverySolution(const solve::Board& board, const solve::Kinds& kinds,
+                                      solve::BorderRule border,
+                                      std::span<const solve::FixedTile> fixed = {}) {
+    const std::vector<solve::BoardTurn> turns = solve::TurnsKeeping(board, fixed);
+    solve::Tally tally{0, std::vector<std::int64_t>(turns.size())};
+    solve::Search search(board, kinds, border, {}, fixed);
+    const solve::Ending ending =
+        search.EachSolution([&](const std::vector<solve::Pattern>& solution) {
+            ++tally.solutions;
+            for (std::size_t at = 0; at < turns.size(); ++at)
+                tally.unturned[at] += solve::Board::TurnsOnto(turns[at], solution, solution);
+            return true;
+        });
+    EXPECT_EQ(ending, solve::Ending::Complete);
+    return tally;
+}
+
+// Whether there is a solution other than `known` and its turns that keep the fixed tiles.
+inline bool ListsAnother(const solve::Board& board, const solve::Kinds& kinds,
+                         std::span<const solve::FixedTile> fixed,
+                         const std::vector<solve::Pattern>& known) {
+    const std::vector<solve::BoardTurn> turns = solve::TurnsKeeping(board, fixed);
+    bool another = false;
+    solve::Search(board, kinds, solve::BorderRule::Plain, {}, fixed)
+        .EachSolution([&](const std::vector<solve::Pattern>& solution) {
+            another =
+                solution != known && std::ranges::none_of(turns, [&](const solve::BoardTurn& turn) {
+                    return solve::Board::TurnsOnto(turn, known, solution);
+                });
+            return !another;
+        });
+    return another;
+}
+
+} // namespace kortiva::testing
