@@ -111,7 +111,7 @@ int main(int argc, char* argv[]) {
                     solve::Counting counting(board, kinds, solve::BorderRule::Plain, stop);
                     solve::Tally tally;
                     const bool done = counting.Count(0, tally) == solve::Ending::Complete;
-                    return std::pair{done, tally.solutions};
+                    return std::pair{done, static_cast<std::int64_t>(tally.solutions)};
                 }
                 solve::Search search(board, kinds, solve::BorderRule::Plain, stop);
                 std::vector<solve::Pattern> solution;

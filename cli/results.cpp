@@ -6,6 +6,8 @@
 #include "pile/text.h"
 #include "solve/solution.h"
 
+#include <cstdio>
+
 namespace kortiva::cli {
 namespace {
 
@@ -60,7 +62,38 @@ std::string Tried(const GeneratedResult& result) {
            pile::Counted(result.changes, "change", "changes") + " to them";
 }
 
+// A count as a JSON number where every reader keeps its digits (up to 2^53), else as a string
+// of its digits.
+Json CountJson(solve::SolutionCount count) {
+    constexpr solve::SolutionCount kExactInDoubles = solve::SolutionCount{1} << 53;
+    if (count <= kExactInDoubles)
+        return static_cast<std::uint64_t>(count);
+    return solve::CountText(count);
+}
+
+// An estimate to three digits: whole below ten million, else as 2.31e+10.
+std::string Approximately(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, value < 1e7 ? "%.0f" : "%.3g", value);
+    return text;
+}
+
+// "part 3 of 8", "parts 3, 5 and 6 of 8".
+std::string PartList(const std::vector<int>& parts, int of) {
+    std::string text = parts.size() == 1 ? "part " : "parts ";
+    for (std::size_t at = 0; at < parts.size(); ++at) {
+        if (at > 0)
+            text += at + 1 == parts.size() ? " and " : ", ";
+        text += std::to_string(parts[at]);
+    }
+    return text + " of " + std::to_string(of);
+}
+
 } // namespace
+
+std::string CountedSolutions(solve::SolutionCount count) {
+    return solve::CountText(count) + (count == 1 ? " solution" : " solutions");
+}
 
 ResultWriter::ResultWriter(std::ostream& out, std::ostream& err, bool json, bool quiet)
     : mOut(out), mErr(err), mJson(json), mQuiet(quiet) {}
@@ -133,23 +166,64 @@ void ResultWriter::Write(const UniquenessResult& result, pile::OutputFile* outpu
 }
 
 void ResultWriter::Write(const CountResult& result) {
-    if (mJson) {
-        Json object = ResultObject("count", result, result.reason);
-        object["solutions"] = result.solutions;
-        object["exact"] = result.exact;
-        object["up_to_turning"] = result.exact ? Json(result.upToTurning) : Json(nullptr);
-        object["board_turns"] = result.boardTurns;
-        mOut << pile::JsonLine(object);
+    if (!mJson) {
+        WriteText(result);
         return;
     }
-    std::string line = pile::ShownName(result.file) + ": " + (result.exact ? "" : "at least ") +
-                       pile::Counted(result.solutions, "solution", "solutions");
-    if (result.exact && result.boardTurns > 1 && result.reason.empty())
-        pile::AppendTo(line, ", ", result.upToTurning,
-                       " up to turning the board (it maps onto itself in ", result.boardTurns,
-                       " ways)");
+    Json object = ResultObject("count", result, result.reason);
+    object["solutions"] = CountJson(result.solutions);
+    object["exact"] = result.exact;
+    object["up_to_turning"] = result.upToTurning ? CountJson(*result.upToTurning) : Json(nullptr);
+    object["board_turns"] = result.boardTurns;
+    object["estimate"] = nullptr;
+    if (result.estimate)
+        object["estimate"] = {{"value", result.estimate->value},
+                              {"low", result.estimate->low},
+                              {"high", result.estimate->high},
+                              {"probes", result.estimate->probes}};
+    object["part"] = result.part > 0 ? Json(result.part) : Json(nullptr);
+    object["parts"] = result.parts;
+    object["key"] = result.key;
+    object["unturned"] = Json::array();
+    for (const solve::SolutionCount count : result.unturned)
+        object["unturned"].push_back(CountJson(count));
+    object["missing"] = result.part > 0 ? Json(nullptr) : Json(result.missing);
+    object["stopped_parts"] = result.part > 0 ? Json(nullptr) : Json(result.stoppedParts);
+    mOut << pile::JsonLine(object);
+}
+
+void ResultWriter::WriteText(const CountResult& result) {
+    std::string line = pile::ShownName(result.file) + ": ";
+    if (result.part > 0 && result.parts > 1)
+        pile::AppendTo(line, "part ", result.part, " of ", result.parts, ": ");
+    const auto interval = [&](const solve::Estimate& estimate) {
+        return "95% interval " + Approximately(estimate.low) + " to " +
+               Approximately(estimate.high);
+    };
+    if (result.estimateOnly && result.estimate) {
+        line += "about " + Approximately(result.estimate->value) + " solutions (" +
+                interval(*result.estimate) + ", from " +
+                pile::Counted(result.estimate->probes, "probe", "probes") + ")";
+    } else {
+        line += (result.exact ? "" : "at least ") + CountedSolutions(result.solutions);
+        if (result.upToTurning && result.boardTurns > 1 && result.reason.empty())
+            line += ", " + solve::CountText(*result.upToTurning) +
+                    " up to turning the board (it maps onto itself in " +
+                    std::to_string(result.boardTurns) + " ways)";
+        if (!result.exact && result.estimate)
+            line += ", about " + Approximately(result.estimate->value) + " (" +
+                    interval(*result.estimate) + ")";
+    }
+    if (!result.missing.empty())
+        line += "; " + PartList(result.missing, result.parts) +
+                (result.missing.size() == 1 ? " is" : " are") + " missing";
+    if (!result.stoppedParts.empty())
+        line += "; " + PartList(result.stoppedParts, result.parts) +
+                (result.stoppedParts.size() == 1 ? " was" : " were") +
+                " stopped before its count was done";
     if (solve::Stopped(result.ending))
-        line += "; " + StopWords(result.ending) + " before the count was done";
+        line += "; " + StopWords(result.ending) +
+                (result.estimateOnly ? "" : " before the count was done");
     if (!result.reason.empty())
         line += ": " + result.reason;
     mOut << line << '\n';

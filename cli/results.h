@@ -2,6 +2,8 @@
 
 #include "pile/outputfile.h"
 #include "solve/board.h"
+#include "solve/estimate.h"
+#include "solve/number.h"
 #include "solve/stop.h"
 
 #include <cstdint>
@@ -48,11 +50,22 @@ struct UniquenessResult : SolutionResult {
     int boardTurns = 1; // the ways the board maps onto itself, keeping the fixed tiles
 };
 
+// A count, or part `part` of `parts` of one, or the sum of the parts given.
 struct CountResult : Result {
-    std::int64_t solutions = 0;
+    solve::SolutionCount solutions = 0;
     bool exact = false;
-    std::int64_t upToTurning = 0; // where exact
-    int boardTurns = 1;           // the ways the board maps onto itself, none included
+    std::optional<solve::SolutionCount> upToTurning; // where the whole count is exact
+    int boardTurns = 1; // the ways the board maps onto itself, none included
+    int part = 1;       // 0 for a sum of parts
+    int parts = 1;
+    // What names the count, so that parts of different counts are not added up.
+    std::string key;
+    // Of the solutions, how many each turn of the board maps onto themselves (this part's share).
+    std::vector<solve::SolutionCount> unturned;
+    std::optional<solve::Estimate> estimate; // where not exact
+    bool estimateOnly = false;               // probes alone, no count
+    std::vector<int> missing;                // for a sum: the parts not given
+    std::vector<int> stoppedParts;           // for a sum: the parts that were stopped
 };
 
 // A set made for a board; no tiles when none was made.
@@ -86,6 +99,7 @@ public:
                pile::OutputFile* fixedOutput);
 
 private:
+    void WriteText(const CountResult& result);
     template <class Tile>
     void Deliver(const std::vector<Tile>& tiles, pile::OutputFile* output, bool always = false);
 
@@ -94,5 +108,8 @@ private:
     bool mJson;
     bool mQuiet;
 };
+
+// "1 solution", "2 solutions": the count in full, however large.
+std::string CountedSolutions(solve::SolutionCount count);
 
 } // namespace kortiva::cli

@@ -40,10 +40,11 @@ solve::StopRule SearchRun::Rule(State state) {
         stop.deadline = mStart + std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double>(*mTimeLimit));
     stop.interrupted = &gInterrupted;
-    stop.progress = [this, state = std::move(state)](const solve::Model& model,
-                                                     const solve::Counters& counters) {
-        Show(state(model, counters));
-    };
+    if (state)
+        stop.progress = [this, state = std::move(state)](const solve::Model& model,
+                                                         const solve::Counters& counters) {
+            Show(state(model, counters));
+        };
     return stop;
 }
 
@@ -70,9 +71,9 @@ double SearchRun::Seconds() const {
 
 void PrintCounters(std::ostream& err, const solve::Counters& counters, double seconds) {
     err << "placements " << counters.placements << ", dead ends " << counters.deadEnds
-        << ", restarts " << counters.restarts << ", solutions " << counters.solutions
-        << ", most placed " << counters.mostPlaced << ", " << std::fixed << std::setprecision(3)
-        << seconds << " s\n";
+        << ", restarts " << counters.restarts << ", solutions "
+        << solve::CountText(counters.solutions) << ", most placed " << counters.mostPlaced << ", "
+        << std::fixed << std::setprecision(3) << seconds << " s\n";
 }
 
 std::string StopWords(solve::Ending ending) {

@@ -26,15 +26,16 @@ public:
     SearchRun(const SearchRun&) = delete;
     SearchRun& operator=(const SearchRun&) = delete;
 
-    // When the search stops: at the time limit or on Ctrl-C; its progress is told in `state`.
+    // When the search stops: at the time limit or on Ctrl-C; its progress is told in `state`
+    // where there is one.
     solve::StopRule Rule(State state);
+    // Shows the progress line with the words of what the search has done so far.
+    void Show(const std::string& state);
     // Ends the progress line, before the result is written.
     void Wipe();
     double Seconds() const;
 
 private:
-    void Show(const std::string& state);
-
     std::ostream& mErr;
     bool mShown;
     std::string mWhat;

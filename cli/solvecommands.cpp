@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace kortiva::cli {
 namespace {
@@ -48,6 +50,24 @@ const CLI::Validator kShare(
     },
     "");
 
+// Part I of K: whole numbers with 1 <= I <= K.
+std::optional<std::pair<int, int>> PartOf(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    int part = 0;
+    int parts = 0;
+    if (slash == std::string::npos || !CLI::detail::lexical_cast(text.substr(0, slash), part) ||
+        !CLI::detail::lexical_cast(text.substr(slash + 1), parts) || part < 1 || part > parts ||
+        parts > 1000000)
+        return std::nullopt;
+    return std::pair{part, parts};
+}
+
+const CLI::Validator kPartName(
+    [](const std::string& text) {
+        return PartOf(text) ? std::string() : "expected I/K: part I of K parts, such as 3/8";
+    },
+    "");
+
 const CLI::Validator kSeconds(
     [](const std::string& text) -> std::string {
         double value = 0;
@@ -77,7 +97,7 @@ CLI::App* AddSolve(CLI::App& app, SolveOptions& solve) {
     CLI::App* const command = app.add_subcommand(
         "solve", "Puts the tiles of a pile together so that every tab meets a notch, turning "
                  "them as needed, or counts the ways to.");
-    command->add_option("BAG", solve.bag, "Pile file of the tiles")->required()->type_name("");
+    command->add_option("BAG", solve.bag, "Pile file of the tiles")->type_name("");
     command
         ->add_option("--board", solve.board,
                      "pile (the default): the cells that BAG lists; hexagon:N: a hexagon of side "
@@ -98,12 +118,58 @@ CLI::App* AddSolve(CLI::App& app, SolveOptions& solve) {
         "--count", solve.count,
         "Count the solutions: two differ when some cell holds different edge codes; also up to "
         "turning the whole board where it maps onto itself");
+    CLI::Option* limit =
+        command
+            ->add_option("--limit", solve.limit,
+                         "With --count: stop at N solutions (\"at least N\")")
+            ->type_name("N")
+            ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max())
+                        .description(""))
+            ->needs(count);
+    CLI::Option* estimate =
+        command
+            ->add_flag("--estimate", solve.estimate,
+                       "With --count: estimate the number of solutions from random probes of the "
+                       "search, with a 95% interval, until the time limit (10 seconds unless "
+                       "--time-limit says otherwise)")
+            ->needs(count);
     command
-        ->add_option("--limit", solve.limit, "With --count: stop at N solutions (\"at least N\")")
+        ->add_option("--jobs", solve.jobs,
+                     "With --count: count (or estimate) on N threads; one for each core without it")
         ->type_name("N")
-        ->check(
-            CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()).description(""))
+        ->check(CLI::Range(1, 1024).description(""))
         ->needs(count);
+    CLI::Option* part = command
+                            ->add_option_function<std::string>(
+                                "--part",
+                                [&solve](const std::string& text) {
+                                    std::tie(solve.part, solve.parts) = *PartOf(text);
+                                },
+                                "With --count: count part I of K only, to add up with --add: the K "
+                                "parts cut the solutions apart, the same way on every machine")
+                            ->type_name("I/K")
+                            ->check(kPartName)
+                            ->needs(count)
+                            ->excludes(estimate)
+                            ->excludes(limit);
+    estimate->excludes(limit);
+    command
+        ->add_option("--add", solve.add,
+                     "With --count: add up the parts that FILEs hold (the JSON objects of "
+                     "--part, one a line; - for standard input) instead of counting; BAG is "
+                     "then not given")
+        ->type_name("FILE")
+        ->expected(1, -1)
+        ->needs(count)
+        ->excludes(estimate)
+        ->excludes(part);
+    // BAG is needed unless the parts are added up.
+    command->final_callback([&solve] {
+        if (solve.bag.empty() && solve.add.empty())
+            throw CLI::RequiredError("BAG");
+        if (!solve.bag.empty() && !solve.add.empty())
+            throw CLI::ValidationError("BAG", "no BAG is given with --add: the parts name theirs");
+    });
     CLI::Option* unique =
         command
             ->add_flag("--unique", solve.unique,

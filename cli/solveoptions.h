@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kortiva::cli {
 
@@ -31,6 +32,11 @@ struct SolveOptions {
     std::string fixed; // a pile file of the tiles fixed on the board; none: no tile fixed
     bool count = false;
     std::int64_t limit = 0;
+    bool estimate = false; // with count: from random probes instead
+    int jobs = 0;          // threads; 0: one for each core
+    int part = 1;          // part `part` of `parts` of the count
+    int parts = 1;
+    std::vector<std::string> add; // files of counted parts, to add up instead of counting
     bool unique = false;
     std::string second; // with --unique: where a second solution goes
     CommonOptions common;

@@ -1,5 +1,6 @@
 #include "cli/solverun.h"
 
+#include "cli/countparts.h"
 #include "cli/results.h"
 #include "cli/searchrun.h"
 #include "pile/failure.h"
@@ -15,16 +16,19 @@
 #include "solve/generate.h"
 #include "solve/reasons.h"
 #include "solve/search.h"
+#include "solve/sharedcount.h"
 #include "solve/solution.h"
 #include "solve/unique.h"
 #include "solve/uniqueness.h"
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kortiva::cli {
@@ -178,31 +182,75 @@ UniquenessResult UniqueAnswer(const SolveInputs& in) {
     return result;
 }
 
+// The threads to count on: as asked, or one for each core.
+int JobsFor(const SolveOptions& options) {
+    return options.jobs > 0 ? options.jobs
+                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 CountResult CountSolutions(const SolveInputs& in) {
     CountResult result;
     in.Begin(result);
     result.exact = true;
     result.boardTurns = in.BoardTurns();
-    if (!result.reason.empty())
+    result.part = in.options.part;
+    result.parts = in.options.parts;
+    const solve::Puzzle puzzle{in.board, in.kinds, in.border, in.fixed};
+    result.key = solve::CountKey(puzzle);
+    if (!result.reason.empty()) {
+        result.unturned.assign(static_cast<std::size_t>(result.boardTurns - 1), 0);
         return result;
+    }
     SearchRun run = in.Run("count");
-    solve::Counting counting(
-        in.board, in.kinds, in.border,
-        run.Rule([](const solve::Model& model, const solve::Counters& counters) {
-            return TilesPlaced(model) + ", " +
-                   pile::Counted(counters.solutions, "solution", "solutions");
-        }),
-        in.fixed);
-    solve::Tally tally;
-    result.ending = counting.Count(in.options.limit, tally);
+    solve::SharedCount shared;
+    result.ending = solve::CountShared(
+        puzzle, {in.options.part, in.options.parts, JobsFor(in.options), in.options.limit},
+        run.Rule({}),
+        [&run](const solve::CountProgress& progress) {
+            run.Show(
+                CountedSolutions(progress.solutions) + ", " + std::to_string(progress.done) +
+                " of " +
+                pile::Counted(static_cast<std::int64_t>(progress.branches), "branch", "branches") +
+                " done");
+        },
+        shared);
     run.Wipe();
     result.seconds = run.Seconds();
     if (in.options.common.verbose)
-        PrintCounters(in.err, counting.Figures(), result.seconds);
-    result.solutions = tally.solutions;
+        PrintCounters(in.err, shared.figures, result.seconds);
+    result.solutions = shared.tally.solutions;
+    result.unturned = shared.tally.unturned;
     result.exact = result.ending == solve::Ending::Complete;
-    if (result.exact)
-        result.upToTurning = tally.UpToTurning();
+    if (result.exact && result.parts == 1)
+        result.upToTurning = shared.tally.UpToTurning();
+    if (solve::Stopped(result.ending))
+        result.estimate = shared.estimate;
+    return result;
+}
+
+// Seconds of probes for an estimate without a time limit of its own.
+constexpr double kEstimateSeconds = 10;
+
+CountResult EstimateCount(const SolveInputs& in) {
+    CountResult result;
+    in.Begin(result);
+    result.boardTurns = in.BoardTurns();
+    result.estimateOnly = true;
+    const solve::Puzzle puzzle{in.board, in.kinds, in.border, in.fixed};
+    result.key = solve::CountKey(puzzle);
+    if (!result.reason.empty()) {
+        result.exact = true;
+        return result;
+    }
+    SearchRun run(in.err, !in.options.common.quiet,
+                  "kortiva-pile solve --count --estimate " + pile::ShownName(in.options.bag),
+                  in.options.common.timeLimit.value_or(kEstimateSeconds));
+    solve::Estimate estimate;
+    result.ending = solve::EstimateSolutions(puzzle, JobsFor(in.options), 0, std::random_device()(),
+                                             run.Rule({}), estimate);
+    run.Wipe();
+    result.seconds = run.Seconds();
+    result.estimate = estimate;
     return result;
 }
 
@@ -293,6 +341,11 @@ void RefuseClashingFiles(const SolveOptions& options) {
 int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
     return pile::RunCommand(err, [&] {
         const CommonOptions& common = options.common;
+        if (!options.add.empty()) {
+            const CountResult sum = AddParts(options.add, std::cin);
+            ResultWriter(out, err, common.Json(), common.quiet).Write(sum);
+            return StatusOf(sum.ending, sum.solutions > 0);
+        }
         RefuseClashingFiles(options);
         // A count writes no pile.
         const std::unique_ptr<pile::OutputFile> output =
@@ -317,10 +370,16 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
         }
         const SolveInputs inputs{options, board, bag, kinds, border, fixed, err};
         ResultWriter writer(out, err, common.Json(), common.quiet);
+        if (options.count && options.estimate) {
+            const CountResult result = EstimateCount(inputs);
+            writer.Write(result);
+            return StatusOf(result.ending, true);
+        }
         if (options.count) {
             const CountResult result = CountSolutions(inputs);
             writer.Write(result);
-            return StatusOf(result.ending, result.solutions > 0);
+            // A part without solutions is a part counted: the others may hold them.
+            return StatusOf(result.ending, result.solutions > 0 || result.parts > 1);
         }
         if (options.unique) {
             const UniquenessResult result = UniqueAnswer(inputs);

@@ -3,31 +3,16 @@
 #include "solve/choice.h"
 
 #include <algorithm>
-#include <limits>
-#include <numeric>
 #include <utility>
 
 namespace kortiva::solve {
-namespace {
 
-constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
-
-std::int64_t Add(std::int64_t one, std::int64_t other) {
-    return one > kMost - other ? kMost : one + other;
-}
-
-std::int64_t Times(std::int64_t one, std::int64_t other) {
-    return other != 0 && one > kMost / other ? kMost : one * other;
-}
-
-} // namespace
-
-std::int64_t Tally::UpToTurning() const noexcept {
+SolutionCount Tally::UpToTurning() const noexcept {
     // Burnside's lemma: the mean over the turns, none included, of the solutions each keeps.
-    std::int64_t kept = solutions;
-    for (const std::int64_t count : unturned)
-        kept += count;
-    return kept / static_cast<std::int64_t>(unturned.size() + 1);
+    SolutionCount kept = solutions;
+    for (const SolutionCount count : unturned)
+        kept = AddCounts(kept, count);
+    return kept / (unturned.size() + 1);
 }
 
 Counting::Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop,
@@ -55,15 +40,7 @@ void Counting::Collect(int cell) {
         mPlaces.push_back({cell, mOptions[static_cast<std::size_t>(option)]});
 }
 
-std::int64_t Counting::Below() {
-    if (mModel.PlacedCount() == mModel.Size()) {
-        mFound = Add(mFound, mWeight);
-        if (mWanted && (*mWanted)(mModel.Placements()))
-            *mWantedFound = mModel.Placements();
-        return 1;
-    }
-    if (ShouldStop())
-        return 0;
+bool Counting::NextPlaces() {
     const CellChoice choice = FewestOptions(mModel);
     // A lone tile with fewer places than the cell has patterns is placed instead: every solution
     // holds it in exactly one of them.
@@ -71,15 +48,29 @@ std::int64_t Counting::Below() {
         choice.options > 1 ? mModel.FewestPlaces(choice.options) : Model::KindChoice{-1, 0};
     if (choice.options == 0 || (lone.kind >= 0 && lone.places == 0)) {
         ++mCounters.deadEnds;
-        return 0;
+        return false;
     }
-    const std::size_t begin = mPlaces.size();
     if (lone.kind >= 0)
         mModel.Places(lone.kind, mPlaces);
     else
         Collect(choice.cell);
+    return true;
+}
+
+SolutionCount Counting::Below() {
+    if (mModel.PlacedCount() == mModel.Size()) {
+        mFound = AddCounts(mFound, static_cast<SolutionCount>(mWeight));
+        if (mWanted && (*mWanted)(mModel.Placements()))
+            *mWantedFound = mModel.Placements();
+        return 1;
+    }
+    if (ShouldStop())
+        return 0;
+    const std::size_t begin = mPlaces.size();
+    if (!NextPlaces())
+        return 0;
     const std::size_t end = mPlaces.size();
-    std::int64_t solutions = 0;
+    SolutionCount solutions = 0;
     for (std::size_t at = begin; at < end && !ShouldStop(); ++at) {
         const Model::Placement place = mPlaces[at];
         if (!mModel.LeavesRoom(place.cell, place.pattern)) {
@@ -87,59 +78,115 @@ std::int64_t Counting::Below() {
             continue;
         }
         Place(place.cell, place.pattern);
-        solutions = Add(solutions, Below());
+        solutions = AddCounts(solutions, Below());
         mModel.TakeOut(place.cell);
     }
     mPlaces.resize(begin);
     return solutions;
 }
 
+void Counting::Enter(const Branch& branch) {
+    for (const Model::Placement& place : branch.placed)
+        Place(place.cell, place.pattern);
+    mWeight = branch.weight;
+}
+
+void Counting::Leave(const Branch& branch) {
+    for (auto place = branch.placed.rbegin(); place != branch.placed.rend(); ++place)
+        mModel.TakeOut(place->cell);
+}
+
 // The solutions with the one tile of a kind on each cell of an orbit of the board's turns are as
 // many for every cell of the orbit (a turn of the board carries one to another), so only the
-// first cell of each orbit is searched.
-std::int64_t Counting::All() {
+// first cell of each orbit is searched, and each solution found there stands for the orbit's
+// length.
+std::vector<Branch> Counting::Roots() {
     int single = -1;
     for (int kind = 0; kind < mModel.TheKinds().Count() && single < 0; ++kind) {
         if (mModel.TilesLeft(kind) == 1)
             single = kind;
     }
-    if (mModel.Turns().empty() || single < 0) {
-        mWeight = 1;
-        return Below();
-    }
-    std::int64_t solutions = 0;
+    if (mModel.Turns().empty() || single < 0)
+        return {Branch{}};
+    std::vector<Branch> roots;
     for (const std::vector<int>& orbit : mBoard.Orbits(mModel.Turns().front())) {
         // The turns keep the fixed tiles: an orbit is fixed whole or not at all.
-        if (!mModel.Fixed(orbit.front()))
-            solutions = Add(solutions, OnOrbit(orbit, single));
+        if (mModel.Fixed(orbit.front()))
+            continue;
+        const std::size_t begin = mPlaces.size();
+        Collect(orbit.front());
+        for (std::size_t at = begin; at < mPlaces.size(); ++at) {
+            if (mModel.TheKinds().KindOf(mPlaces[at].pattern) == single)
+                roots.push_back({{mPlaces[at]}, static_cast<int>(orbit.size())});
+        }
+        mPlaces.resize(begin);
     }
-    return solutions;
+    return roots;
 }
 
-// The solutions with the lone tile of the kind on the orbit's first cell, times the orbit's
-// length.
-std::int64_t Counting::OnOrbit(const std::vector<int>& orbit, int kind) {
-    const auto length = static_cast<std::int64_t>(orbit.size());
-    const int cell = orbit.front();
-    mWeight = length;
+std::vector<Branch> Counting::Children(const Branch& branch) {
+    std::vector<Branch> children;
+    Enter(branch);
     const std::size_t begin = mPlaces.size();
-    Collect(cell);
-    const std::size_t end = mPlaces.size();
-    std::int64_t solutions = 0;
-    for (std::size_t at = begin; at < end && !ShouldStop(); ++at) {
-        const Pattern pattern = mPlaces[at].pattern;
-        if (mModel.TheKinds().KindOf(pattern) != kind)
-            continue;
-        Place(cell, pattern);
-        solutions = Add(solutions, Times(length, Below()));
-        mModel.TakeOut(cell);
+    if (mModel.PlacedCount() < mModel.Size() && NextPlaces()) {
+        for (std::size_t at = begin; at < mPlaces.size(); ++at) {
+            if (!mModel.LeavesRoom(mPlaces[at].cell, mPlaces[at].pattern))
+                continue;
+            children.push_back(branch);
+            children.back().placed.push_back(mPlaces[at]);
+        }
     }
     mPlaces.resize(begin);
-    return solutions;
+    Leave(branch);
+    return children;
 }
 
-std::int64_t Counting::Unturned(const BoardTurn& turn, const std::vector<std::vector<int>>& orbits,
-                                std::size_t next) {
+Ending Counting::CountBranch(const Branch& branch, SolutionCount& solutions) {
+    Enter(branch);
+    const SolutionCount below = Below();
+    Leave(branch);
+    solutions = AddCounts(solutions, MultiplyCounts(below, static_cast<SolutionCount>(mWeight)));
+    mCounters.solutions = mFound;
+    return mStopped ? mWatch.Cause() : Ending::Complete;
+}
+
+ProbeResult Counting::Probe(const Branch& branch, Random& random) {
+    Enter(branch);
+    ProbeResult estimate;
+    double ways = branch.weight;
+    std::vector<int> path;
+    for (;;) {
+        estimate.nodes += ways;
+        if (mModel.PlacedCount() == mModel.Size()) {
+            estimate.solutions = ways;
+            break;
+        }
+        const std::size_t begin = mPlaces.size();
+        if (!NextPlaces())
+            break;
+        const auto blocked = [&](const Model::Placement& place) {
+            return !mModel.LeavesRoom(place.cell, place.pattern);
+        };
+        mPlaces.erase(std::remove_if(mPlaces.begin() + static_cast<std::ptrdiff_t>(begin),
+                                     mPlaces.end(), blocked),
+                      mPlaces.end());
+        const std::size_t count = mPlaces.size() - begin;
+        if (count == 0)
+            break;
+        const Model::Placement place = mPlaces[begin + random.Below(count)];
+        mPlaces.resize(begin);
+        ways *= static_cast<double>(count);
+        Place(place.cell, place.pattern);
+        path.push_back(place.cell);
+    }
+    for (auto cell = path.rbegin(); cell != path.rend(); ++cell)
+        mModel.TakeOut(*cell);
+    Leave(branch);
+    return estimate;
+}
+
+SolutionCount Counting::Unturned(const BoardTurn& turn, const std::vector<std::vector<int>>& orbits,
+                                 std::size_t next) {
     if (next == orbits.size())
         return 1;
     if (ShouldStop())
@@ -150,7 +197,7 @@ std::int64_t Counting::Unturned(const BoardTurn& turn, const std::vector<std::ve
     const std::size_t begin = mPlaces.size();
     Collect(orbit[0]);
     const std::size_t end = mPlaces.size();
-    std::int64_t solutions = 0;
+    SolutionCount solutions = 0;
     const auto length = static_cast<int>(orbit.size());
     for (std::size_t at = begin; at < end; ++at) {
         const auto pattern = grid::EdgeKinds::FromBits(mPlaces[at].pattern);
@@ -167,7 +214,7 @@ std::int64_t Counting::Unturned(const BoardTurn& turn, const std::vector<std::ve
             ++placed;
         }
         if (placed == length)
-            solutions = Add(solutions, Unturned(turn, orbits, next + 1));
+            solutions = AddCounts(solutions, Unturned(turn, orbits, next + 1));
         while (placed > 0)
             mModel.TakeOut(orbit[static_cast<std::size_t>(--placed)]);
     }
@@ -175,21 +222,29 @@ std::int64_t Counting::Unturned(const BoardTurn& turn, const std::vector<std::ve
     return solutions;
 }
 
+Ending Counting::CountUnturned(std::size_t turn, SolutionCount& kept) {
+    const BoardTurn& boardTurn = mModel.Turns()[turn];
+    kept = AddCounts(kept, Unturned(boardTurn, mBoard.Orbits(boardTurn), 0));
+    return mStopped ? mWatch.Cause() : Ending::Complete;
+}
+
 Ending Counting::Count(std::int64_t limit, Tally& tally) {
-    mLimit = limit;
+    mLimit = static_cast<SolutionCount>(limit);
     mFound = 0;
     mStopped = false;
-    const std::int64_t solutions = All();
-    mCounters.solutions = mFound;
     tally = Tally{};
-    if (mStopped || (limit > 0 && mFound >= limit)) {
-        tally.solutions = limit > 0 && mFound >= limit ? limit : mFound;
+    for (const Branch& root : Roots()) {
+        if (ShouldStop())
+            break;
+        CountBranch(root, tally.solutions);
+    }
+    if (mStopped || (limit > 0 && mFound >= mLimit)) {
+        tally.solutions = limit > 0 && mFound >= mLimit ? mLimit : mFound;
         return mStopped ? mWatch.Cause() : Ending::Limit;
     }
-    tally.solutions = solutions;
-    for (const BoardTurn& turn : mModel.Turns()) {
-        tally.unturned.push_back(Unturned(turn, mBoard.Orbits(turn), 0));
-        if (mStopped) {
+    tally.unturned.assign(mModel.Turns().size(), 0);
+    for (std::size_t turn = 0; turn < tally.unturned.size(); ++turn) {
+        if (Stopped(CountUnturned(turn, tally.unturned[turn]))) {
             tally.unturned.clear();
             return mWatch.Cause();
         }
@@ -203,10 +258,14 @@ Ending Counting::Find(const SolutionTest& wanted, std::vector<Pattern>& found) {
     mWantedFound = &found;
     mLimit = 0;
     mStopped = false;
-    All();
+    for (const Branch& root : Roots()) {
+        if (ShouldStop())
+            break;
+        SolutionCount ignored = 0;
+        CountBranch(root, ignored);
+    }
     mWanted = nullptr;
     mWantedFound = nullptr;
-    mCounters.solutions = mFound;
     if (!found.empty())
         return Ending::Limit;
     return mStopped ? mWatch.Cause() : Ending::Complete;

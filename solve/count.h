@@ -3,6 +3,8 @@
 #include "solve/board.h"
 #include "solve/kinds.h"
 #include "solve/model.h"
+#include "solve/number.h"
+#include "solve/random.h"
 #include "solve/stop.h"
 
 #include <cstdint>
@@ -13,19 +15,34 @@
 namespace kortiva::solve {
 
 struct Tally {
-    std::int64_t solutions = 0;
+    SolutionCount solutions = 0;
     // Of those, how many each turn of the board that keeps the fixed tiles (Model::Turns()) maps
     // onto themselves.
-    std::vector<std::int64_t> unturned;
+    std::vector<SolutionCount> unturned;
 
     // Solutions told apart only as far as turning the whole board cannot make them alike.
-    std::int64_t UpToTurning() const noexcept;
+    SolutionCount UpToTurning() const noexcept;
+};
+
+// A piece of a count's work: the tiles placed on the way to it, and how many solutions each one
+// found below it stands for.
+struct Branch {
+    std::vector<Model::Placement> placed;
+    int weight = 1;
+};
+
+// Knuth's estimate from one random path down a branch: each step multiplies by the number of
+// ways that it could have taken, so that the mean over many paths is the number of nodes below
+// the branch (the work of counting it) and of its solutions.
+struct ProbeResult {
+    double nodes = 0;
+    double solutions = 0;
 };
 
 // Counts solutions: the cell that can hold the fewest patterns first, each pattern tried once.
 // On a board that turns onto itself, one tile is searched on one cell of each orbit of the turns
 // only. Then, for each turn, the solutions that it leaves unchanged are counted by filling whole
-// orbits of cells at once.
+// orbits of cells at once. The work comes in branches, which can be counted apart and added.
 class Counting {
 public:
     Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop,
@@ -41,29 +58,44 @@ public:
     using SolutionTest = std::function<bool(const std::vector<Pattern>& solution)>;
     Ending Find(const SolutionTest& wanted, std::vector<Pattern>& found);
 
+    // The branches that the count starts from: the whole search, or on a board that turns onto
+    // itself, a lone tile on the first cell of each orbit in each way that it can stand there.
+    std::vector<Branch> Roots();
+    // The branches one step further down: the placements that the search tries next. None at a
+    // dead end or where the branch fills the board.
+    std::vector<Branch> Children(const Branch& branch);
+    // Adds the solutions below the branch, each times its weight, to `solutions`.
+    Ending CountBranch(const Branch& branch, SolutionCount& solutions);
+    // Adds the solutions that the turn (an index into Turns()) maps onto themselves to `kept`.
+    Ending CountUnturned(std::size_t turn, SolutionCount& kept);
+    ProbeResult Probe(const Branch& branch, Random& random);
+
     const Counters& Figures() const noexcept { return mCounters; }
     // The turns of the board that solutions are told apart up to: those that keep the fixed
     // tiles.
     const std::vector<BoardTurn>& Turns() const noexcept { return mModel.Turns(); }
 
 private:
-    std::int64_t All();
-    std::int64_t Below();
-    std::int64_t Unturned(const BoardTurn& turn, const std::vector<std::vector<int>>& orbits,
-                          std::size_t next);
-    std::int64_t OnOrbit(const std::vector<int>& orbit, int kind);
+    SolutionCount Below();
+    // Appends the placements to try next to mPlaces: the patterns of the cell that can hold the
+    // fewest, or the places of a lone tile that has fewer. False at a dead end.
+    bool NextPlaces();
+    SolutionCount Unturned(const BoardTurn& turn, const std::vector<std::vector<int>>& orbits,
+                           std::size_t next);
     bool ShouldStop();
     // Adds the patterns that the cell can hold to the places to try.
     void Collect(int cell);
     void Place(int cell, Pattern pattern);
+    void Enter(const Branch& branch);
+    void Leave(const Branch& branch);
 
     const Board& mBoard;
     Model mModel;
     StopWatch mWatch;
     Counters mCounters;
-    std::int64_t mLimit = 0;
-    std::int64_t mFound = 0;
-    std::int64_t mWeight = 1; // the solutions that each one found stands for
+    SolutionCount mLimit = 0;
+    SolutionCount mFound = 0;
+    int mWeight = 1; // the solutions that each one found stands for
     bool mStopped = false;
     const SolutionTest* mWanted = nullptr;
     std::vector<Pattern>* mWantedFound = nullptr;

@@ -20,6 +20,14 @@ struct FixedTile {
     Pattern pattern;
 };
 
+// A puzzle: a bag of tiles to fill the board with, some of them fixed on their cells.
+struct Puzzle {
+    const Board& board;
+    const Kinds& kinds;
+    BorderRule border = BorderRule::Plain;
+    std::span<const FixedTile> fixed = {};
+};
+
 // The turns of the board that carry the fixed tiles onto themselves: those that solutions are
 // told apart up to. All of its turns when none is fixed.
 std::vector<BoardTurn> TurnsKeeping(const Board& board, std::span<const FixedTile> fixed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solve/model.h"
+#include "solve/number.h"
 
 #include <atomic>
 #include <chrono>
@@ -27,7 +28,7 @@ struct Counters {
     std::int64_t placements = 0; // tiles put on a cell
     std::int64_t deadEnds = 0;   // cells found that nothing left can fill
     std::int64_t restarts = 0;
-    std::int64_t solutions = 0;
+    SolutionCount solutions = 0;
     int mostPlaced = 0; // the most tiles on the board at once
 };
 

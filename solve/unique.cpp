@@ -63,7 +63,7 @@ Ending GenerateUnique(const Board& board, double plainShare, Random& random, con
         std::vector<Pattern> set = RandomFitting(board, plainShare, random);
         ++found.sets;
         std::vector<Pattern> before;
-        std::int64_t solutionsBefore = kCountLimit + 1;
+        SolutionCount solutionsBefore = kCountLimit + 1;
         for (std::int64_t change = 0; change <= kChangesPerSet; ++change) {
             const Kinds kinds(TilesOf(set));
             Counting counting(board, kinds, BorderRule::Plain, stop);

@@ -12,7 +12,7 @@ void AddTo(Counters& figures, const Counters& more) {
     figures.placements += more.placements;
     figures.deadEnds += more.deadEnds;
     figures.restarts += more.restarts;
-    figures.solutions += more.solutions;
+    figures.solutions = AddCounts(figures.solutions, more.solutions);
     figures.mostPlaced = std::max(figures.mostPlaced, more.mostPlaced);
 }
 

@@ -13,14 +13,6 @@
 // that keep its fixed tiles: one solution turned with the board is the same solution.
 namespace kortiva::solve {
 
-// A puzzle: a bag of tiles to fill the board with, some of them fixed on their cells.
-struct Puzzle {
-    const Board& board;
-    const Kinds& kinds;
-    BorderRule border = BorderRule::Plain;
-    std::span<const FixedTile> fixed = {};
-};
-
 // A first solution of the puzzle, empty when there is none. Fixed tiles leave few solutions,
 // which a search that starts over now and then seldom finds: then the count's search, which
 // goes once through every way, looks for it.

@@ -413,6 +413,13 @@ class SolveCommandTest : public PileFolderTest,
 
 // Six identical tiles round one with a tab on every side: one solution, which every turn of the
 // board keeps.
+// Part 1 or 2 of a count of 2^65 - 2 solutions, as `solve --count --part I/2 --format json`
+// writes it: the part's number goes between the two.
+const char* const kBigPart = R"({"type":"count","schema":1,"file":{"text":"big.txt"},"cells":37,)"
+                             R"("solutions":"18446744073709551615","exact":true,"board_turns":1,)"
+                             R"("key":"0123456789abcdef","unturned":[],"parts":2,"part":)";
+const char* const kBigPartEnd = "}\n";
+
 const char* const kStar = "1,0,---F--\n3,0,---F--\n0,1,---F--\n2,1,---F--\n4,1,MMMMMM\n"
                           "1,2,---F--\n3,2,---F--\n";
 
@@ -455,9 +462,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
     CommandCase{"CountJson",        {"solve", "--count", "--format", "json", "star.txt"}, 0, "",
         "", nullptr, "", "count", R"({"file": {"text": "star.txt"}, "cells": 7, "solutions": 1,
         "exact": true, "up_to_turning": 1, "board_turns": 6, "stopped": null, "reason": null})"},
-    CommandCase{"CountStoppedJson", {"solve", "--count", "--time-limit", "0", "--format", "json",
-        "star.txt"}, 3, "", "", nullptr, "", "count", R"({"solutions": 0, "exact": false,
-        "up_to_turning": null, "stopped": "time_limit"})"},
+    CommandCase{"CountStoppedJson", {"solve", "--count", "--time-limit", "0", "--jobs", "1",
+        "--format", "json", "star.txt"}, 3, "", "", nullptr, "", "count", R"({"solutions": 0,
+        "exact": false, "up_to_turning": null, "stopped": "time_limit", "part": 1, "parts": 1,
+        "unturned": []})"},
     CommandCase{"CountQuickReasonJson", {"solve", "--count", "--board", "hexagon:3", "--format",
         "json", "star.txt"}, 1, "", "", nullptr, "", "count", R"({"cells": 19, "solutions": 0,
         "exact": true, "reason": "the bag holds 7 tiles and the board has 19 cells"})"},
@@ -477,9 +485,35 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
         "kortiva-pile: swapped.txt: no solution: the search tried every way\n"},
     CommandCase{"CountNone",        {"solve", "--count", "swapped.txt"}, 1,
         "swapped.txt: 0 solutions\n", ""},
-    CommandCase{"TimeLimit",        {"solve", "--count", "--time-limit", "0", "star.txt"}, 3,
-        "star.txt: at least 0 solutions; stopped by the time limit before the count was done\n",
-        ""},
+    CommandCase{"CountPartJson",    {"solve", "--count", "--part", "2/3", "--format", "json",
+        "star.txt"}, 0, "", "", nullptr, "", "count", R"({"part": 2, "parts": 3, "solutions": 0,
+        "exact": true, "up_to_turning": null, "board_turns": 6})"},
+    CommandCase{"NoSuchPart",       {"solve", "--count", "--part", "4/3", "star.txt"}, 2, "",
+        "--part: expected I/K: part I of K parts, such as 3/8"},
+    // Two halves of a count beyond 64 bits add up in full, as a string where JSON numbers would
+    // lose digits.
+    CommandCase{"AddBeyond64Bits",  {"solve", "--count", "--add", "-"}, 0,
+        "big.txt: 36893488147419103230 solutions\n", "", nullptr,
+        std::string(kBigPart) + "1" + kBigPartEnd + kBigPart + "2" + kBigPartEnd},
+    CommandCase{"AddBeyond64BitsJson", {"solve", "--count", "--add", "-", "--format", "json"}, 0,
+        "", "", nullptr, std::string(kBigPart) + "1" + kBigPartEnd + kBigPart + "2" + kBigPartEnd,
+        "count", R"({"solutions": "36893488147419103230", "exact": true, "part": null,
+        "missing": [], "up_to_turning": "36893488147419103230"})"},
+    CommandCase{"AddMissingPart",   {"solve", "--count", "--add", "-"}, 0,
+        "big.txt: at least 18446744073709551615 solutions; part 2 of 2 is missing\n", "",
+        nullptr, std::string(kBigPart) + "1" + kBigPartEnd},
+    CommandCase{"AddAnotherCount",  {"solve", "--count", "--add", "-"}, 2, "",
+        "<stdin>:2: a part of another count", nullptr,
+        std::string(kBigPart) + "1" + kBigPartEnd + R"({"type":"count","schema":1,"file":null,)"
+        R"("cells":7,"solutions":1,"exact":true,"board_turns":1,"part":2,"parts":2,)"
+        R"("key":"other","unturned":[]})" "\n"},
+    CommandCase{"AddNoJson",        {"solve", "--count", "--add", "-"}, 2, "",
+        "<stdin>:1: not JSON: nothing was added", nullptr, "5 solutions\n"},
+    CommandCase{"AddWithBag",       {"solve", "star.txt", "--count", "--add", "-"}, 2, "",
+        "no BAG is given with --add"},
+    CommandCase{"TimeLimit",        {"solve", "--count", "--time-limit", "0", "--jobs", "1",
+        "star.txt"}, 3, "star.txt: at least 0 solutions, about 1 (95% interval 1 to 1); stopped "
+        "by the time limit before the count was done\n", ""},
     CommandCase{"BoardFile",        {"solve", "--board", "star.txt", "star.txt"}, 0, "2,1,", ""},
     CommandCase{"NoBoardFile",      {"solve", "--board", "none.txt", "star.txt"}, 2, "",
         "none.txt"},

@@ -2,8 +2,10 @@
 
 #include "solve/board.h"
 #include "solve/count.h"
+#include "solve/generate.h"
 #include "solve/kinds.h"
 #include "solve/model.h"
+#include "solve/random.h"
 #include "solve/search.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ inline solve::Tally ListEverySolution(const solve::Board& board, const solve::Ki
                                       solve::BorderRule border,
                                       std::span<const solve::FixedTile> fixed = {}) {
     const std::vector<solve::BoardTurn> turns = solve::TurnsKeeping(board, fixed);
-    solve::Tally tally{0, std::vector<std::int64_t>(turns.size())};
+    solve::Tally tally{0, std::vector<solve::SolutionCount>(turns.size())};
     solve::Search search(board, kinds, border, {}, fixed);
     const solve::Ending ending =
         search.EachSolution([&](const std::vector<solve::Pattern>& solution) {
@@ -33,6 +35,17 @@ inline solve::Tally ListEverySolution(const solve::Board& board, const solve::Ki
         });
     EXPECT_EQ(ending, solve::Ending::Complete);
     return tally;
+}
+
+// The tiles of a random set that fits the board, turned at random and listed in a random order.
+inline std::vector<grid::EdgeKinds> RandomBag(const solve::Board& board, double plainShare,
+                                              std::uint64_t seed) {
+    solve::Random random(seed);
+    const std::vector<solve::Pattern> set = solve::RandomFitting(board, plainShare, random);
+    std::vector<grid::EdgeKinds> bag;
+    for (const solve::PlacedTile& tile : solve::ListTiles(board, set, true, random))
+        bag.push_back(grid::EdgeKinds::FromBits(tile.pattern));
+    return bag;
 }
 
 // Whether there is a solution other than `known` and its turns that keep the fixed tiles.

@@ -136,12 +136,7 @@ class RandomBagCountTest : public ::testing::TestWithParam<RandomBagCase> {};
 TEST_P(RandomBagCountTest, AgreesWithListingEverySolution) {
     const RandomBagCase& row = GetParam();
     const Board board = Board::Hexagon(row.side);
-    Random random(row.seed);
-    const std::vector<Pattern> set = RandomFitting(board, row.plainShare, random);
-    std::vector<EdgeKinds> bag;
-    for (const PlacedTile& tile : ListTiles(board, set, true, random))
-        bag.push_back(EdgeKinds::FromBits(tile.pattern));
-    const Kinds kinds(bag);
+    const Kinds kinds(testing::RandomBag(board, row.plainShare, row.seed));
 
     Counting counting(board, kinds, row.border, {});
     Tally counted;

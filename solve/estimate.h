@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace kortiva::solve {
+
+// The mean of random samples and how far it may be from the true mean, kept as they come
+// (Welford's way, which loses no digits to large sums).
+class SampleMean {
+public:
+    void Add(double value) noexcept {
+        ++mCount;
+        const double step = value - mMean;
+        mMean += step / static_cast<double>(mCount);
+        mSquares += step * (value - mMean);
+    }
+    std::int64_t Count() const noexcept { return mCount; }
+    double Mean() const noexcept { return mMean; }
+    // The variance of the mean: the samples' variance over their number.
+    double MeanVariance() const noexcept {
+        return mCount < 2
+                   ? 0
+                   : mSquares / static_cast<double>(mCount - 1) / static_cast<double>(mCount);
+    }
+
+private:
+    std::int64_t mCount = 0;
+    double mMean = 0;
+    double mSquares = 0;
+};
+
+// An estimate of a number of solutions and its 95% interval: the number lies within it in about
+// 95 of 100 estimates, as far as the normal distribution describes the mean of the probes.
+struct Estimate {
+    double value = 0;
+    double low = 0;
+    double high = 0;
+    std::int64_t probes = 0;
+};
+
+// The sum of estimates made apart, with the variance of each, and what is known for certain: a
+// count that it cannot be below.
+class EstimateSum {
+public:
+    void AddExact(double count) noexcept { mValue += count, mKnown += count; }
+    void Add(const SampleMean& mean, double atLeast) noexcept {
+        mValue += std::fmax(mean.Mean(), atLeast);
+        mKnown += atLeast;
+        mVariance += mean.MeanVariance();
+        mProbes += mean.Count();
+    }
+    // An estimate made before, its variance told by the upper end of its interval.
+    void Add(const Estimate& estimate) noexcept {
+        const double spread = (estimate.high - estimate.value) / kNormal95;
+        mValue += estimate.value;
+        mKnown += estimate.low;
+        mVariance += spread * spread;
+        mProbes += estimate.probes;
+    }
+    Estimate Result() const noexcept {
+        const double spread = kNormal95 * std::sqrt(mVariance);
+        return {mValue, std::fmax(mKnown, mValue - spread), mValue + spread, mProbes};
+    }
+
+private:
+    static constexpr double kNormal95 = 1.959964;
+
+    double mValue = 0;
+    double mKnown = 0;
+    double mVariance = 0;
+    std::int64_t mProbes = 0;
+};
+
+} // namespace kortiva::solve

@@ -1,0 +1,341 @@
+#include "solve/sharedcount.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace kortiva::solve {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Probes of each branch while the count is cut: enough to tell a large branch from a small one.
+constexpr int kProbesToCut = 16;
+// Branches per thread and part: many more than threads, so that a thread that is done takes
+// another while the others work, and no part holds most of the work.
+constexpr std::size_t kBranchesPerShare = 64;
+// The cut is drawn from these numbers on every machine, so that every part finds the same one.
+constexpr std::uint64_t kCutSeed = 1;
+constexpr auto kLookEvery = std::chrono::milliseconds(50);
+// After a stop, the probes that estimate the branches left take a tenth of the time counted, and
+// no more than this.
+constexpr auto kMostToEstimate = std::chrono::milliseconds(500);
+
+struct Piece {
+    explicit Piece(Branch cut) : branch(std::move(cut)) {}
+
+    Branch branch;
+    SampleMean nodes;
+    SampleMean solutions;
+    bool last = false; // no branch below it: a dead end, or the board filled
+};
+
+void Sample(Counting& counting, Piece& piece, Random& random, int probes) {
+    for (int probe = 0; probe < probes; ++probe) {
+        const ProbeResult result = counting.Probe(piece.branch, random);
+        piece.nodes.Add(result.nodes);
+        piece.solutions.Add(result.solutions);
+    }
+}
+
+// Cuts the count into at least `wanted` branches, where it has that many: the branch with the
+// most work estimated is cut first.
+std::vector<Piece> Cut(Counting& counting, std::size_t wanted) {
+    Random random(kCutSeed);
+    std::vector<Piece> pieces;
+    for (Branch& root : counting.Roots()) {
+        pieces.emplace_back(std::move(root));
+        Sample(counting, pieces.back(), random, kProbesToCut);
+    }
+    while (pieces.size() < wanted) {
+        auto largest = pieces.end();
+        for (auto piece = pieces.begin(); piece != pieces.end(); ++piece) {
+            if (!piece->last &&
+                (largest == pieces.end() || piece->nodes.Mean() > largest->nodes.Mean()))
+                largest = piece;
+        }
+        if (largest == pieces.end())
+            break;
+        std::vector<Branch> children = counting.Children(largest->branch);
+        if (children.empty()) {
+            largest->last = true;
+            continue;
+        }
+        const auto at = largest - pieces.begin();
+        pieces.erase(largest);
+        std::vector<Piece> cut;
+        for (Branch& child : children) {
+            cut.emplace_back(std::move(child));
+            Sample(counting, cut.back(), random, kProbesToCut);
+        }
+        pieces.insert(pieces.begin() + at, std::make_move_iterator(cut.begin()),
+                      std::make_move_iterator(cut.end()));
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& one, const Piece& other) {
+        return one.nodes.Mean() > other.nodes.Mean();
+    });
+    return pieces;
+}
+
+// The pieces of part `part` (from 1), the largest first: each piece, the largest first, goes to
+// the part with the least work so far.
+std::vector<Piece> PartOf(std::vector<Piece> pieces, int part, int parts) {
+    std::vector<double> work(static_cast<std::size_t>(parts));
+    std::vector<Piece> mine;
+    for (Piece& piece : pieces) {
+        const auto least = std::min_element(work.begin(), work.end());
+        *least += piece.nodes.Mean();
+        if (least - work.begin() == part - 1)
+            mine.push_back(std::move(piece));
+    }
+    return mine;
+}
+
+// Threads that work under one stop rule: each gets a rule of its own, whose progress calls tell
+// the counters so far, and which stops it when the first rule says or when told to.
+class Workers {
+public:
+    Workers(int jobs, const StopRule& stop)
+        : mStop(stop), mCounters(static_cast<std::size_t>(jobs)) {}
+
+    // Runs work(worker, rule) on each thread; while they run, calls look(counters of all) now and
+    // then.
+    template <class Work, class Look> void Run(Work&& work, Look&& look) {
+        std::vector<std::thread> threads;
+        for (std::size_t worker = 0; worker < mCounters.size(); ++worker)
+            threads.emplace_back([&, worker] {
+                work(static_cast<int>(worker), RuleFor(worker));
+                std::lock_guard lock(mMutex);
+                ++mFinished;
+                mChanged.notify_all();
+            });
+        std::unique_lock lock(mMutex);
+        while (mFinished < threads.size()) {
+            mChanged.wait_for(lock, kLookEvery);
+            if (mStop.interrupted && mStop.interrupted->load(std::memory_order_relaxed))
+                Halt(Ending::Interrupted);
+            look(Sum());
+        }
+        lock.unlock();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    // Stops every thread at its next look at the clock. Called with the lock held.
+    void Halt(Ending cause) {
+        if (!mHalted.exchange(true))
+            mCause = cause;
+    }
+    bool Halted() const noexcept { return mHalted.load(); }
+    Ending Cause() const noexcept { return mCause; }
+
+private:
+    StopRule RuleFor(std::size_t worker) {
+        StopRule rule;
+        rule.deadline = mStop.deadline;
+        rule.interrupted = &mHalted;
+        rule.progress = [this, worker](const Model&, const Counters& counters) {
+            std::lock_guard lock(mMutex);
+            mCounters[worker] = counters;
+        };
+        return rule;
+    }
+
+    Counters Sum() const {
+        Counters sum;
+        for (const Counters& counters : mCounters) {
+            sum.placements += counters.placements;
+            sum.deadEnds += counters.deadEnds;
+            sum.solutions = AddCounts(sum.solutions, counters.solutions);
+            sum.mostPlaced = std::max(sum.mostPlaced, counters.mostPlaced);
+        }
+        return sum;
+    }
+
+    const StopRule& mStop;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<Counters> mCounters;
+    std::size_t mFinished = 0;
+    std::atomic<bool> mHalted{false};
+    Ending mCause = Ending::Complete;
+};
+
+void AddFigures(Counters& sum, const Counters& more) {
+    sum.placements += more.placements;
+    sum.deadEnds += more.deadEnds;
+    sum.solutions = AddCounts(sum.solutions, more.solutions);
+    sum.mostPlaced = std::max(sum.mostPlaced, more.mostPlaced);
+}
+
+// Probes the pieces that were not counted whole until the time is up, each in turn.
+void EstimateLeft(Counting& counting, std::vector<Piece>& pieces,
+                  const std::vector<std::uint8_t>& whole, Clock::duration time) {
+    Random random(kCutSeed);
+    const Clock::time_point end = Clock::now() + time;
+    while (Clock::now() < end) {
+        bool any = false;
+        for (std::size_t at = 0; at < pieces.size(); ++at) {
+            if (!whole[at]) {
+                Sample(counting, pieces[at], random, 1);
+                any = true;
+            }
+        }
+        if (!any)
+            return;
+    }
+}
+
+// FNV-1a, 64 bits: a name for a count, not a guard against forgery.
+class Fingerprint {
+public:
+    void Add(std::int64_t value) noexcept {
+        for (int byte = 0; byte < 8; ++byte) {
+            mHash ^= static_cast<std::uint64_t>(value >> (8 * byte)) & 0xFF;
+            mHash *= 0x100000001B3u;
+        }
+    }
+    std::string Hex() const {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mHash));
+        return text;
+    }
+
+private:
+    std::uint64_t mHash = 0xCBF29CE484222325u;
+};
+
+} // namespace
+
+std::string CountKey(const Puzzle& puzzle) {
+    Fingerprint key;
+    // The cut's own figures: another cut makes other parts.
+    key.Add(kProbesToCut);
+    key.Add(static_cast<std::int64_t>(kBranchesPerShare));
+    key.Add(static_cast<std::int64_t>(kCutSeed));
+    key.Add(puzzle.border == BorderRule::Plain);
+    for (const Cell& cell : puzzle.board.Cells()) {
+        key.Add(cell.column);
+        key.Add(cell.row);
+    }
+    for (int kind = 0; kind < puzzle.kinds.Count(); ++kind) {
+        key.Add(puzzle.kinds.Upright(kind));
+        key.Add(puzzle.kinds.Tiles()[static_cast<std::size_t>(kind)]);
+    }
+    for (const FixedTile& tile : puzzle.fixed) {
+        key.Add(tile.cell);
+        key.Add(tile.pattern);
+    }
+    return key.Hex();
+}
+
+Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule& stop,
+                   const ProgressCall& progress, SharedCount& result) {
+    const Clock::time_point start = Clock::now();
+    result = SharedCount{};
+    Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed);
+    // Every part cuts the count alike, whatever its threads.
+    const std::size_t shares = static_cast<std::size_t>(share.parts > 1 ? share.parts : share.jobs);
+    std::vector<Piece> pieces =
+        PartOf(Cut(cutter, shares > 1 ? kBranchesPerShare * shares : 1), share.part, share.parts);
+    // The counts of the turns are small beside the whole: each goes to one part.
+    std::vector<std::size_t> turns;
+    for (std::size_t turn = 0; turn < cutter.Turns().size(); ++turn) {
+        if (static_cast<int>(turn % static_cast<std::size_t>(share.parts)) == share.part - 1)
+            turns.push_back(turn);
+    }
+    const std::size_t tasks = pieces.size() + turns.size();
+    std::vector<SolutionCount> counted(pieces.size());
+    std::vector<std::uint8_t> whole(tasks); // one byte each: threads write them apart
+    result.tally.unturned.assign(cutter.Turns().size(), 0);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::vector<Counters> figures(static_cast<std::size_t>(share.jobs));
+    Workers workers(share.jobs, stop);
+    workers.Run(
+        [&](int worker, StopRule rule) {
+            Counting counting(puzzle.board, puzzle.kinds, puzzle.border, std::move(rule),
+                              puzzle.fixed);
+            for (std::size_t task = next++; task < tasks; task = next++) {
+                const Ending ending = task < pieces.size()
+                                          ? counting.CountBranch(pieces[task].branch, counted[task])
+                                          : counting.CountUnturned(
+                                                turns[task - pieces.size()],
+                                                result.tally.unturned[turns[task - pieces.size()]]);
+                if (Stopped(ending))
+                    break;
+                whole[task] = 1;
+                ++done;
+            }
+            figures[static_cast<std::size_t>(worker)] = counting.Figures();
+        },
+        [&](const Counters& sum) {
+            if (share.limit > 0 && sum.solutions >= static_cast<SolutionCount>(share.limit))
+                workers.Halt(Ending::Limit);
+            if (progress)
+                progress({sum.solutions, done.load(), pieces.size()});
+        });
+    for (const Counters& counters : figures)
+        AddFigures(result.figures, counters);
+    for (const SolutionCount count : counted)
+        result.tally.solutions = AddCounts(result.tally.solutions, count);
+    const bool complete =
+        std::all_of(whole.begin(), whole.end(), [](std::uint8_t is) { return is != 0; });
+    const bool reached =
+        share.limit > 0 && result.tally.solutions >= static_cast<SolutionCount>(share.limit);
+    if (!complete && !reached && workers.Cause() != Ending::Interrupted)
+        EstimateLeft(cutter, pieces, whole,
+                     std::min<Clock::duration>(kMostToEstimate, (Clock::now() - start) / 10));
+    EstimateSum sum;
+    for (std::size_t at = 0; at < pieces.size(); ++at) {
+        if (whole[at])
+            sum.AddExact(static_cast<double>(counted[at]));
+        else
+            sum.Add(pieces[at].solutions, static_cast<double>(counted[at]));
+    }
+    result.estimate = sum.Result();
+    if (reached) {
+        result.tally.solutions = static_cast<SolutionCount>(share.limit);
+        result.tally.unturned.clear();
+        return Ending::Limit;
+    }
+    if (complete)
+        return Ending::Complete;
+    result.tally.unturned.clear();
+    return workers.Halted() ? workers.Cause() : Ending::TimeLimit;
+}
+
+Ending EstimateSolutions(const Puzzle& puzzle, int jobs, std::int64_t probes, std::uint64_t seed,
+                         const StopRule& stop, Estimate& estimate) {
+    Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed);
+    std::vector<Piece> pieces = Cut(cutter, kBranchesPerShare * static_cast<std::size_t>(jobs));
+    const std::int64_t rounds =
+        probes > 0 ? std::max<std::int64_t>(1, probes / std::ssize(pieces)) : 0;
+    Workers workers(jobs, stop);
+    workers.Run(
+        [&](int worker, const StopRule& rule) {
+            Counting counting(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed);
+            Random random(seed + static_cast<std::uint64_t>(worker));
+            for (std::int64_t round = 0; rounds == 0 || round < rounds; ++round) {
+                if (rule.interrupted->load(std::memory_order_relaxed) ||
+                    (rule.deadline && Clock::now() >= *rule.deadline))
+                    break;
+                for (std::size_t at = static_cast<std::size_t>(worker); at < pieces.size();
+                     at += static_cast<std::size_t>(jobs))
+                    Sample(counting, pieces[at], random, 1);
+            }
+        },
+        [](const Counters&) {});
+    EstimateSum sum;
+    for (const Piece& piece : pieces)
+        sum.Add(piece.solutions, 0);
+    estimate = sum.Result();
+    return workers.Halted() ? workers.Cause() : Ending::Complete;
+}
+
+} // namespace kortiva::solve

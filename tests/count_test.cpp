@@ -1,0 +1,119 @@
+#include "solutionlist.h"
+#include "solve/board.h"
+#include "solve/count.h"
+#include "solve/estimate.h"
+#include "solve/generate.h"
+#include "solve/kinds.h"
+#include "solve/number.h"
+#include "solve/sharedcount.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kortiva::solve {
+namespace {
+
+using testing::ListEverySolution;
+
+struct ShareCase {
+    const char* name;
+    int side;
+    int cellsLeftOut; // of the hexagon, the first ones: a board that does not turn onto itself
+    double plainShare;
+    std::uint64_t seed;
+    BorderRule border;
+    bool fixFirstCell; // the set's tile on the board's first cell stands fixed
+};
+
+class SharedCountTest : public ::testing::TestWithParam<ShareCase> {};
+
+// However the count is cut, into parts or over threads, the parts add up to the listing of every
+// solution, and so do the solutions that each turn of the board keeps.
+TEST_P(SharedCountTest, PartsAndThreadsAddUpToTheListing) {
+    const ShareCase& row = GetParam();
+    std::vector<Cell> cells = Board::Hexagon(row.side).Cells();
+    cells.erase(cells.begin(), cells.begin() + row.cellsLeftOut);
+    const Board board(cells);
+    Random random(row.seed);
+    const std::vector<Pattern> set = RandomFitting(board, row.plainShare, random);
+    const Kinds kinds(TilesOf(set));
+    std::vector<FixedTile> fixed;
+    if (row.fixFirstCell)
+        fixed.push_back({0, set.front()});
+    const Tally listed = ListEverySolution(board, kinds, row.border, fixed);
+    ASSERT_GT(listed.solutions, 1);
+    for (const auto& [parts, jobs] : {std::pair{1, 1}, {1, 2}, {3, 1}, {7, 2}}) {
+        Tally sum;
+        sum.unturned.assign(listed.unturned.size(), 0);
+        for (int part = 1; part <= parts; ++part) {
+            SharedCount shared;
+            ASSERT_EQ(
+                CountShared({board, kinds, row.border, fixed}, {part, parts, jobs}, {}, {}, shared),
+                Ending::Complete);
+            sum.solutions += shared.tally.solutions;
+            ASSERT_EQ(shared.tally.unturned.size(), sum.unturned.size());
+            for (std::size_t turn = 0; turn < sum.unturned.size(); ++turn)
+                sum.unturned[turn] += shared.tally.unturned[turn];
+        }
+        EXPECT_EQ(CountText(sum.solutions), CountText(listed.solutions))
+            << parts << " parts, " << jobs << " threads";
+        EXPECT_EQ(sum.unturned, listed.unturned) << parts << " parts, " << jobs << " threads";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Boards, SharedCountTest, ::testing::Values(
+    ShareCase{"SideThree",          3, 0, 1.0 / 3, 1, BorderRule::Plain, false},
+    ShareCase{"SideThreeFewPlain",  3, 0, 0.1,     5, BorderRule::Plain, false},
+    ShareCase{"BoardFromAFile",     3, 4, 0.5,     6, BorderRule::Plain, false},
+    ShareCase{"FixedTile",          3, 0, 0.1,     7, BorderRule::Plain, true},
+    ShareCase{"SideTwoAnyBorder",   2, 0, 1.0 / 3, 4, BorderRule::Any,   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(SolutionCountTest, ReadsAndWritesEveryDigitAndStopsAtTheLargest) {
+    const SolutionCount twoTo64 = SolutionCount{1} << 64;
+    EXPECT_EQ(CountText(0), "0");
+    EXPECT_EQ(CountText(twoTo64), "18446744073709551616");
+    EXPECT_EQ(CountText(kMostSolutions), "340282366920938463463374607431768211455");
+    EXPECT_EQ(ReadCount("18446744073709551616"), std::optional{twoTo64});
+    EXPECT_EQ(ReadCount("340282366920938463463374607431768211455"), std::optional{kMostSolutions});
+    for (const char* refused : {"340282366920938463463374607431768211456", "", "12a", "-1"})
+        EXPECT_EQ(ReadCount(refused), std::nullopt) << refused;
+    EXPECT_EQ(AddCounts(kMostSolutions, 1), kMostSolutions);
+    EXPECT_EQ(AddCounts(twoTo64, twoTo64), SolutionCount{1} << 65);
+    EXPECT_EQ(MultiplyCounts(SolutionCount{1} << 100, SolutionCount{1} << 30), kMostSolutions);
+    EXPECT_EQ(MultiplyCounts(twoTo64, 6), twoTo64 * 6);
+}
+
+// Knuth's estimate over the count's branches, checked where the count is known: across 40 side-3
+// bags the exact count lies within the 95% interval most of the time (the figures of longer runs
+// are in the README), and the estimate is near it.
+TEST(EstimateTest, IntervalsHoldTheExactCount) {
+    const Board board = Board::Hexagon(3);
+    int inside = 0;
+    int nearby = 0; // within a factor of two
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        const Kinds kinds(testing::RandomBag(board, 1.0 / 3, seed));
+        Tally tally;
+        ASSERT_EQ(Counting(board, kinds, BorderRule::Plain, {}).Count(0, tally), Ending::Complete);
+        Estimate estimate;
+        ASSERT_EQ(EstimateSolutions({board, kinds}, 2, 100000, seed, {}, estimate),
+                  Ending::Complete);
+        const auto exact = static_cast<double>(tally.solutions);
+        EXPECT_LE(estimate.low, estimate.value);
+        EXPECT_LE(estimate.value, estimate.high);
+        inside += exact >= estimate.low && exact <= estimate.high;
+        nearby += estimate.value <= 2 * exact && estimate.value >= exact / 2;
+    }
+    EXPECT_GE(inside, 30);
+    EXPECT_GE(nearby, 36);
+}
+
+} // namespace
+} // namespace kortiva::solve
