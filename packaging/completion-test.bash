@@ -58,6 +58,7 @@ offers 'kortiva-pile s'                            solve
 offers 'kortiva-pile solve '                       TILES.TXT more.txt piles
 offers 'kortiva-pile solve --c'                    --count
 offers 'kortiva-pile solve --u'                    --unique
+offers 'kortiva-pile solve --count --e'            --estimate
 offers 'kortiva-pile solve --fixed '               TILES.TXT more.txt piles
 offers 'kortiva-pile solve --unique --second '     TILES.TXT more.txt piles
 offers 'kortiva-pile solve --border '              any plain

@@ -49,7 +49,11 @@ _kortiva_pile()
             _filedir txt
             return
             ;;
-        solve,--limit | solve,--time-limit | generate,--time-limit | generate,--plain | \
+        solve,--add)
+            _filedir json
+            return
+            ;;
+        solve,--limit | solve,--jobs | solve,--part | solve,--time-limit | generate,--time-limit | generate,--plain | \
             generate,--seed)
             return
             ;;
@@ -70,8 +74,9 @@ _kortiva_pile()
         render) options='-o --output --format --fit --tile-width --stroke --outline --cut --kerf
             --board --color --help' ;;
         solve)
-            options='--board --border --fixed --count --limit --unique --second -o --output
-                --format --time-limit -q --quiet -v --verbose --help'
+            options='--board --border --fixed --count --limit --estimate --jobs --part --add
+                --unique --second -o --output --format --time-limit -q --quiet -v --verbose
+                --help'
             ;;
         generate)
             options='--board --plain --seed --shuffle --unique --fixed-output -o --output
