@@ -173,22 +173,39 @@ void AddFigures(Counters& sum, const Counters& more) {
     sum.mostPlaced = std::max(sum.mostPlaced, more.mostPlaced);
 }
 
-// Probes the pieces that were not counted whole until the time is up, each in turn.
-void EstimateLeft(Counting& counting, std::vector<Piece>& pieces,
-                  const std::vector<std::uint8_t>& whole, Clock::duration time) {
+// The pieces' solutions: exact where a piece was counted whole, else what was counted and the
+// estimate of its probes, which first probe the pieces left, each in turn, for `time`.
+Estimate EstimateOf(Counting& counting, std::vector<Piece>& pieces,
+                    const std::vector<SolutionCount>& counted,
+                    const std::vector<std::uint8_t>& whole, Clock::duration time) {
     Random random(kCutSeed);
     const Clock::time_point end = Clock::now() + time;
-    while (Clock::now() < end) {
-        bool any = false;
+    const bool left = std::find(whole.begin(), whole.begin() + std::ssize(pieces), 0) !=
+                      whole.begin() + std::ssize(pieces);
+    while (left && Clock::now() < end) {
         for (std::size_t at = 0; at < pieces.size(); ++at) {
-            if (!whole[at]) {
+            if (!whole[at])
                 Sample(counting, pieces[at], random, 1);
-                any = true;
-            }
         }
-        if (!any)
-            return;
     }
+    EstimateSum sum;
+    for (std::size_t at = 0; at < pieces.size(); ++at) {
+        if (whole[at])
+            sum.AddExact(static_cast<double>(counted[at]));
+        else
+            sum.Add(pieces[at].solutions, static_cast<double>(counted[at]));
+    }
+    return sum.Result();
+}
+
+// The counts of the turns are small beside the whole: each goes to one part.
+std::vector<std::size_t> TurnsOfPart(std::size_t turns, const CountShare& share) {
+    std::vector<std::size_t> mine;
+    for (std::size_t turn = 0; turn < turns; ++turn) {
+        if (static_cast<int>(turn % static_cast<std::size_t>(share.parts)) == share.part - 1)
+            mine.push_back(turn);
+    }
+    return mine;
 }
 
 // FNV-1a, 64 bits: a name for a count, not a guard against forgery.
@@ -243,12 +260,7 @@ Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule
     const std::size_t shares = static_cast<std::size_t>(share.parts > 1 ? share.parts : share.jobs);
     std::vector<Piece> pieces =
         PartOf(Cut(cutter, shares > 1 ? kBranchesPerShare * shares : 1), share.part, share.parts);
-    // The counts of the turns are small beside the whole: each goes to one part.
-    std::vector<std::size_t> turns;
-    for (std::size_t turn = 0; turn < cutter.Turns().size(); ++turn) {
-        if (static_cast<int>(turn % static_cast<std::size_t>(share.parts)) == share.part - 1)
-            turns.push_back(turn);
-    }
+    const std::vector<std::size_t> turns = TurnsOfPart(cutter.Turns().size(), share);
     const std::size_t tasks = pieces.size() + turns.size();
     std::vector<SolutionCount> counted(pieces.size());
     std::vector<std::uint8_t> whole(tasks); // one byte each: threads write them apart
@@ -278,7 +290,7 @@ Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule
             if (share.limit > 0 && sum.solutions >= static_cast<SolutionCount>(share.limit))
                 workers.Halt(Ending::Limit);
             if (progress)
-                progress({sum.solutions, done.load(), pieces.size()});
+                progress({sum.solutions, done.load(), tasks});
         });
     for (const Counters& counters : figures)
         AddFigures(result.figures, counters);
@@ -288,17 +300,11 @@ Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule
         std::all_of(whole.begin(), whole.end(), [](std::uint8_t is) { return is != 0; });
     const bool reached =
         share.limit > 0 && result.tally.solutions >= static_cast<SolutionCount>(share.limit);
-    if (!complete && !reached && workers.Cause() != Ending::Interrupted)
-        EstimateLeft(cutter, pieces, whole,
-                     std::min<Clock::duration>(kMostToEstimate, (Clock::now() - start) / 10));
-    EstimateSum sum;
-    for (std::size_t at = 0; at < pieces.size(); ++at) {
-        if (whole[at])
-            sum.AddExact(static_cast<double>(counted[at]));
-        else
-            sum.Add(pieces[at].solutions, static_cast<double>(counted[at]));
-    }
-    result.estimate = sum.Result();
+    const bool probe = !complete && !reached && workers.Cause() != Ending::Interrupted;
+    result.estimate =
+        EstimateOf(cutter, pieces, counted, whole,
+                   probe ? std::min<Clock::duration>(kMostToEstimate, (Clock::now() - start) / 10)
+                         : Clock::duration::zero());
     if (reached) {
         result.tally.solutions = static_cast<SolutionCount>(share.limit);
         result.tally.unturned.clear();

@@ -26,7 +26,7 @@ struct CountShare {
 // How far a count has come.
 struct CountProgress {
     SolutionCount solutions = 0;
-    std::size_t done = 0; // branches counted whole
+    std::size_t done = 0; // branches (and counts of the turns) counted whole
     std::size_t branches = 0;
 };
 using ProgressCall = std::function<void(const CountProgress& progress)>;
