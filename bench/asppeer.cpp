@@ -58,38 +58,18 @@ std::string Program(const solve::Board& board, const std::vector<solve::Pattern>
 AspPeer::AspPeer(const solve::Board& board, const std::vector<solve::Pattern>& set)
     : mBoard(board), mSet(set), mProgram(Program(board, set)) {}
 
-AspPeer::Answer AspPeer::Other(const std::vector<solve::FixedTile>& fixed, Deadline deadline,
-                               std::vector<solve::Pattern>& other) const {
+std::string AspPeer::Solve(const std::string& rules, const std::string& options,
+                           Deadline deadline) const {
     const double seconds =
         std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
     if (seconds <= 0)
-        return Answer::Stopped;
+        return {};
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("kortiva-asp-" + std::to_string(::getpid()) + ".lp");
-    {
-        std::ofstream program(path);
-        program << mProgram;
-        for (const solve::FixedTile& tile : fixed)
-            program << ":- not place(" << tile.cell << ',' << tile.pattern << ").\n";
-        // The set's own solution and its turns with the board.
-        std::vector<std::vector<solve::Pattern>> excluded{mSet};
-        for (const solve::BoardTurn& turn : mBoard.Turns()) {
-            std::vector<solve::Pattern> turned(mSet.size());
-            for (std::size_t cell = 0; cell < mSet.size(); ++cell)
-                turned[static_cast<std::size_t>(turn.image[cell])] =
-                    grid::EdgeKinds::FromBits(mSet[cell]).Turned(turn.steps).Bits();
-            excluded.push_back(turned);
-        }
-        for (const std::vector<solve::Pattern>& solution : excluded) {
-            program << ":- ";
-            for (std::size_t cell = 0; cell < solution.size(); ++cell)
-                program << (cell == 0 ? "" : ", ") << "place(" << cell << ',' << solution[cell]
-                        << ')';
-            program << ".\n";
-        }
-    }
-    const std::string command = "gringo " + path.string() + " | clasp --verbose=0 --time-limit=" +
-                                std::to_string(static_cast<int>(seconds) + 1) + " 2>/dev/null";
+    std::ofstream(path) << mProgram << rules;
+    const std::string command = "gringo " + path.string() + " | clasp --verbose=0 " + options +
+                                " --time-limit=" + std::to_string(static_cast<int>(seconds) + 1) +
+                                " 2>/dev/null";
     FILE* const pipe = ::popen(command.c_str(), "r");
     std::string output;
     for (char buffer[4096]; pipe && std::fgets(buffer, sizeof buffer, pipe);)
@@ -97,6 +77,45 @@ AspPeer::Answer AspPeer::Other(const std::vector<solve::FixedTile>& fixed, Deadl
     if (pipe)
         ::pclose(pipe);
     std::filesystem::remove(path);
+    return output;
+}
+
+AspPeer::Answer AspPeer::Count(Deadline deadline, std::int64_t& models) const {
+    // With --quiet and --stats, clasp prints no model, and "Models : N" (N+ where it stopped).
+    const std::string output = Solve("", "--models=0 --quiet=2 --stats", deadline);
+    models = 0;
+    const std::size_t at = output.find("Models");
+    if (at == std::string::npos)
+        return Answer::Stopped;
+    long long counted = 0;
+    char more = 0;
+    std::sscanf(output.c_str() + at, "Models : %lld%c", &counted, &more);
+    models = counted;
+    return more == '+' || output.find("TIME LIMIT") != std::string::npos ? Answer::Stopped
+                                                                         : Answer::Found;
+}
+
+AspPeer::Answer AspPeer::Other(const std::vector<solve::FixedTile>& fixed, Deadline deadline,
+                               std::vector<solve::Pattern>& other) const {
+    std::ostringstream rules;
+    for (const solve::FixedTile& tile : fixed)
+        rules << ":- not place(" << tile.cell << ',' << tile.pattern << ").\n";
+    // The set's own solution and its turns with the board.
+    std::vector<std::vector<solve::Pattern>> excluded{mSet};
+    for (const solve::BoardTurn& turn : mBoard.Turns()) {
+        std::vector<solve::Pattern> turned(mSet.size());
+        for (std::size_t cell = 0; cell < mSet.size(); ++cell)
+            turned[static_cast<std::size_t>(turn.image[cell])] =
+                grid::EdgeKinds::FromBits(mSet[cell]).Turned(turn.steps).Bits();
+        excluded.push_back(turned);
+    }
+    for (const std::vector<solve::Pattern>& solution : excluded) {
+        rules << ":- ";
+        for (std::size_t cell = 0; cell < solution.size(); ++cell)
+            rules << (cell == 0 ? "" : ", ") << "place(" << cell << ',' << solution[cell] << ')';
+        rules << ".\n";
+    }
+    const std::string output = Solve(rules.str(), "", deadline);
     if (output.find("UNSATISFIABLE") != std::string::npos)
         return Answer::None;
     if (output.find("SATISFIABLE") == std::string::npos)

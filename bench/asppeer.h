@@ -5,6 +5,7 @@
 #include "solve/board.h"
 #include "solve/model.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,15 @@ public:
     Answer Other(const std::vector<solve::FixedTile>& fixed, Deadline deadline,
                  std::vector<solve::Pattern>& other) const;
 
+    // Counts the solutions of the set (its own included, no tile fixed) into `models`: Found
+    // when clasp counted all of them, Stopped when the deadline came first.
+    Answer Count(Deadline deadline, std::int64_t& models) const;
+
 private:
+    // clasp's output on the program with `rules` added, or nothing when the deadline is past.
+    std::string Solve(const std::string& rules, const std::string& options,
+                      Deadline deadline) const;
+
     const solve::Board& mBoard;
     const std::vector<solve::Pattern>& mSet;
     std::string mProgram;

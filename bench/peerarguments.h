@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ inline PeerArguments ParsePeerArguments(int argc, char** argv, int first, PeerAr
             given.sides.push_back(std::atoi(argv[at]));
     }
     return given;
+}
+
+// The middle value, or the mean of the two middle ones; at least one value.
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 } // namespace kortiva::bench

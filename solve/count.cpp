@@ -150,15 +150,17 @@ Ending Counting::CountBranch(const Branch& branch, SolutionCount& solutions) {
     return mStopped ? mWatch.Cause() : Ending::Complete;
 }
 
-ProbeResult Counting::Probe(const Branch& branch, Random& random) {
+ProbeResult Counting::Probe(const Branch& branch, Random& random, int countBelow) {
     Enter(branch);
     ProbeResult estimate;
     double ways = branch.weight;
     std::vector<int> path;
     for (;;) {
         estimate.nodes += ways;
-        if (mModel.PlacedCount() == mModel.Size()) {
-            estimate.solutions = ways;
+        if (mModel.Size() - mModel.PlacedCount() <= countBelow) {
+            const std::int64_t before = mCounters.placements;
+            estimate.solutions = ways * static_cast<double>(Below());
+            estimate.nodes += ways * static_cast<double>(mCounters.placements - before);
             break;
         }
         const std::size_t begin = mPlaces.size();

@@ -68,9 +68,13 @@ public:
     Ending CountBranch(const Branch& branch, SolutionCount& solutions);
     // Adds the solutions that the turn (an index into Turns()) maps onto themselves to `kept`.
     Ending CountUnturned(std::size_t turn, SolutionCount& kept);
-    ProbeResult Probe(const Branch& branch, Random& random);
+    // Once no more than `countBelow` cells are empty, the path counts what is below it: the
+    // last steps, where most paths die and a few find many solutions, then add nothing to the
+    // estimate's spread.
+    ProbeResult Probe(const Branch& branch, Random& random, int countBelow = 0);
 
     const Counters& Figures() const noexcept { return mCounters; }
+    int Cells() const noexcept { return mModel.Size(); }
     // The turns of the board that solutions are told apart up to: those that keep the fixed
     // tiles.
     const std::vector<BoardTurn>& Turns() const noexcept { return mModel.Turns(); }

@@ -14,8 +14,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Probes of each branch while the count is cut: enough to tell a large branch from a small one.
+// Probes of each branch while the count is cut: enough to tell a large branch from a small one,
+// where parts are to hold as much work as each other; threads take the branches as they come,
+// and need only the largest cut first.
 constexpr int kProbesToCut = 16;
+constexpr int kProbesToCutForThreads = 4;
 // Branches per thread and part: many more than threads, so that a thread that is done takes
 // another while the others work, and no part holds most of the work.
 constexpr std::size_t kBranchesPerShare = 64;
@@ -26,6 +29,14 @@ constexpr auto kLookEvery = std::chrono::milliseconds(50);
 // no more than this.
 constexpr auto kMostToEstimate = std::chrono::milliseconds(500);
 
+// The cells that an estimate's paths count exactly once no more are empty: a third of the
+// board, and no more than so many, which a path counts at once.
+constexpr int kMostCountedBelow = 12;
+
+int CountBelow(const Counting& counting) {
+    return std::min(counting.Cells() / 3, kMostCountedBelow);
+}
+
 struct Piece {
     explicit Piece(Branch cut) : branch(std::move(cut)) {}
 
@@ -35,9 +46,9 @@ struct Piece {
     bool last = false; // no branch below it: a dead end, or the board filled
 };
 
-void Sample(Counting& counting, Piece& piece, Random& random, int probes) {
+void Sample(Counting& counting, Piece& piece, Random& random, int probes, int countBelow = 0) {
     for (int probe = 0; probe < probes; ++probe) {
-        const ProbeResult result = counting.Probe(piece.branch, random);
+        const ProbeResult result = counting.Probe(piece.branch, random, countBelow);
         piece.nodes.Add(result.nodes);
         piece.solutions.Add(result.solutions);
     }
@@ -45,12 +56,12 @@ void Sample(Counting& counting, Piece& piece, Random& random, int probes) {
 
 // Cuts the count into at least `wanted` branches, where it has that many: the branch with the
 // most work estimated is cut first.
-std::vector<Piece> Cut(Counting& counting, std::size_t wanted) {
+std::vector<Piece> Cut(Counting& counting, std::size_t wanted, int probes) {
     Random random(kCutSeed);
     std::vector<Piece> pieces;
     for (Branch& root : counting.Roots()) {
         pieces.emplace_back(std::move(root));
-        Sample(counting, pieces.back(), random, kProbesToCut);
+        Sample(counting, pieces.back(), random, probes);
     }
     while (pieces.size() < wanted) {
         auto largest = pieces.end();
@@ -71,7 +82,7 @@ std::vector<Piece> Cut(Counting& counting, std::size_t wanted) {
         std::vector<Piece> cut;
         for (Branch& child : children) {
             cut.emplace_back(std::move(child));
-            Sample(counting, cut.back(), random, kProbesToCut);
+            Sample(counting, cut.back(), random, probes);
         }
         pieces.insert(pieces.begin() + at, std::make_move_iterator(cut.begin()),
                       std::make_move_iterator(cut.end()));
@@ -148,12 +159,8 @@ private:
 
     Counters Sum() const {
         Counters sum;
-        for (const Counters& counters : mCounters) {
-            sum.placements += counters.placements;
-            sum.deadEnds += counters.deadEnds;
-            sum.solutions = AddCounts(sum.solutions, counters.solutions);
-            sum.mostPlaced = std::max(sum.mostPlaced, counters.mostPlaced);
-        }
+        for (const Counters& counters : mCounters)
+            sum.Add(counters);
         return sum;
     }
 
@@ -165,13 +172,6 @@ private:
     std::atomic<bool> mHalted{false};
     Ending mCause = Ending::Complete;
 };
-
-void AddFigures(Counters& sum, const Counters& more) {
-    sum.placements += more.placements;
-    sum.deadEnds += more.deadEnds;
-    sum.solutions = AddCounts(sum.solutions, more.solutions);
-    sum.mostPlaced = std::max(sum.mostPlaced, more.mostPlaced);
-}
 
 // The pieces' solutions: exact where a piece was counted whole, else what was counted and the
 // estimate of its probes, which first probe the pieces left, each in turn, for `time`.
@@ -185,7 +185,7 @@ Estimate EstimateOf(Counting& counting, std::vector<Piece>& pieces,
     while (left && Clock::now() < end) {
         for (std::size_t at = 0; at < pieces.size(); ++at) {
             if (!whole[at])
-                Sample(counting, pieces[at], random, 1);
+                Sample(counting, pieces[at], random, 1, CountBelow(counting));
         }
     }
     EstimateSum sum;
@@ -258,8 +258,9 @@ Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule
     Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed);
     // Every part cuts the count alike, whatever its threads.
     const std::size_t shares = static_cast<std::size_t>(share.parts > 1 ? share.parts : share.jobs);
-    std::vector<Piece> pieces =
-        PartOf(Cut(cutter, shares > 1 ? kBranchesPerShare * shares : 1), share.part, share.parts);
+    std::vector<Piece> pieces = PartOf(Cut(cutter, shares > 1 ? kBranchesPerShare * shares : 1,
+                                           share.parts > 1 ? kProbesToCut : kProbesToCutForThreads),
+                                       share.part, share.parts);
     const std::vector<std::size_t> turns = TurnsOfPart(cutter.Turns().size(), share);
     const std::size_t tasks = pieces.size() + turns.size();
     std::vector<SolutionCount> counted(pieces.size());
@@ -293,7 +294,7 @@ Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule
                 progress({sum.solutions, done.load(), tasks});
         });
     for (const Counters& counters : figures)
-        AddFigures(result.figures, counters);
+        result.figures.Add(counters);
     for (const SolutionCount count : counted)
         result.tally.solutions = AddCounts(result.tally.solutions, count);
     const bool complete =
@@ -319,7 +320,8 @@ Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule
 Ending EstimateSolutions(const Puzzle& puzzle, int jobs, std::int64_t probes, std::uint64_t seed,
                          const StopRule& stop, Estimate& estimate) {
     Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed);
-    std::vector<Piece> pieces = Cut(cutter, kBranchesPerShare * static_cast<std::size_t>(jobs));
+    std::vector<Piece> pieces =
+        Cut(cutter, kBranchesPerShare * static_cast<std::size_t>(jobs), kProbesToCut);
     const std::int64_t rounds =
         probes > 0 ? std::max<std::int64_t>(1, probes / std::ssize(pieces)) : 0;
     Workers workers(jobs, stop);
@@ -333,7 +335,7 @@ Ending EstimateSolutions(const Puzzle& puzzle, int jobs, std::int64_t probes, st
                     break;
                 for (std::size_t at = static_cast<std::size_t>(worker); at < pieces.size();
                      at += static_cast<std::size_t>(jobs))
-                    Sample(counting, pieces[at], random, 1);
+                    Sample(counting, pieces[at], random, 1, CountBelow(counting));
             }
         },
         [](const Counters&) {});

@@ -3,6 +3,7 @@
 #include "solve/model.h"
 #include "solve/number.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -30,6 +31,15 @@ struct Counters {
     std::int64_t restarts = 0;
     SolutionCount solutions = 0;
     int mostPlaced = 0; // the most tiles on the board at once
+
+    // Adds the counters of another search, as of one that did both.
+    void Add(const Counters& more) noexcept {
+        placements += more.placements;
+        deadEnds += more.deadEnds;
+        restarts += more.restarts;
+        solutions = AddCounts(solutions, more.solutions);
+        mostPlaced = std::max(mostPlaced, more.mostPlaced);
+    }
 };
 
 // When a search gives up before its end.

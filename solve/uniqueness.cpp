@@ -8,14 +8,6 @@
 namespace kortiva::solve {
 namespace {
 
-void AddTo(Counters& figures, const Counters& more) {
-    figures.placements += more.placements;
-    figures.deadEnds += more.deadEnds;
-    figures.restarts += more.restarts;
-    figures.solutions = AddCounts(figures.solutions, more.solutions);
-    figures.mostPlaced = std::max(figures.mostPlaced, more.mostPlaced);
-}
-
 // Whether the solution is `known`, turned by one of the turns or not.
 bool TurnOf(const std::vector<BoardTurn>& turns, const std::vector<Pattern>& known,
             const std::vector<Pattern>& solution) {
@@ -41,7 +33,7 @@ Ending Others(const Puzzle& puzzle, std::vector<Pattern>& known, std::size_t mos
             return others.size() >= most;
         },
         last);
-    AddTo(figures, counting.Figures());
+    figures.Add(counting.Figures());
     return ending;
 }
 
@@ -59,12 +51,12 @@ Ending FirstSolution(const Puzzle& puzzle, const StopRule& stop, std::vector<Pat
     if (puzzle.fixed.empty()) {
         Search search(puzzle.board, puzzle.kinds, puzzle.border, stop);
         const Ending ending = search.First(solution);
-        AddTo(figures, search.Figures());
+        figures.Add(search.Figures());
         return ending;
     }
     Counting counting(puzzle.board, puzzle.kinds, puzzle.border, stop, puzzle.fixed);
     const Ending ending = counting.Find([](const std::vector<Pattern>&) { return true; }, solution);
-    AddTo(figures, counting.Figures());
+    figures.Add(counting.Figures());
     return ending == Ending::Limit ? Ending::Complete : ending;
 }
 

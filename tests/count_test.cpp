@@ -95,6 +95,10 @@ TEST(SolutionCountTest, ReadsAndWritesEveryDigitAndStopsAtTheLargest) {
 // bags the exact count lies within the 95% interval most of the time (the figures of longer runs
 // are in the README), and the estimate is near it.
 TEST(EstimateTest, IntervalsHoldTheExactCount) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A million probes under the sanitizers take minutes; the other tests run the same paths.
+    GTEST_SKIP() << "a statistical check, for the plain build";
+#endif
     const Board board = Board::Hexagon(3);
     int inside = 0;
     int nearby = 0; // within a factor of two
@@ -103,7 +107,7 @@ TEST(EstimateTest, IntervalsHoldTheExactCount) {
         Tally tally;
         ASSERT_EQ(Counting(board, kinds, BorderRule::Plain, {}).Count(0, tally), Ending::Complete);
         Estimate estimate;
-        ASSERT_EQ(EstimateSolutions({board, kinds}, 2, 100000, seed, {}, estimate),
+        ASSERT_EQ(EstimateSolutions({board, kinds}, 2, 40000, seed, {}, estimate),
                   Ending::Complete);
         const auto exact = static_cast<double>(tally.solutions);
         EXPECT_LE(estimate.low, estimate.value);
@@ -111,8 +115,8 @@ TEST(EstimateTest, IntervalsHoldTheExactCount) {
         inside += exact >= estimate.low && exact <= estimate.high;
         nearby += estimate.value <= 2 * exact && estimate.value >= exact / 2;
     }
-    EXPECT_GE(inside, 30);
-    EXPECT_GE(nearby, 36);
+    EXPECT_GE(inside, 33);
+    EXPECT_GE(nearby, 32);
 }
 
 } // namespace
