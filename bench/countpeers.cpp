@@ -55,6 +55,7 @@ int main(int argc, char* argv[]) {
     for (const int side : sides) {
         const solve::Board board = solve::Board::Hexagon(side);
         std::vector<double> one, two, nodes, errors, clasp;
+        std::vector<double> oneFound, twoFound, claspFound; // solutions, all or at least so many
         int exact = 0, inside = 0, claspDone = 0;
         double oneExact = 0, twoExact = 0;
         for (int seed = 1; seed <= seeds; ++seed) {
@@ -67,6 +68,8 @@ int main(int argc, char* argv[]) {
             one.push_back(alone.seconds);
             two.push_back(shared.seconds);
             nodes.push_back(alone.placements);
+            oneFound.push_back(alone.solutions);
+            twoFound.push_back(shared.solutions);
             solve::StopRule stop;
             stop.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(kEstimateSeconds));
@@ -90,6 +93,7 @@ int main(int argc, char* argv[]) {
                                                      std::chrono::duration<double>(cap)),
                                          models) == bench::AspPeer::Answer::Found;
             clasp.push_back(SecondsSince(start));
+            claspFound.push_back(static_cast<double>(models));
             claspDone += done;
             if (done && alone.exact && static_cast<double>(models) != alone.solutions)
                 std::printf("  seed %d: clasp counts %lld, kortiva %.0f\n", seed,
@@ -97,19 +101,22 @@ int main(int argc, char* argv[]) {
         }
         std::printf("side %d (%d tiles), count, median of %d seeds, cap %.0f s:\n", side,
                     board.Size(), seeds, cap);
-        std::printf("  kortiva, 1 thread:  %.4f s, %.0f placements; %d of %d exact\n", Median(one),
-                    Median(nodes), exact, seeds);
-        std::printf("  kortiva, 2 threads: %.4f s; on the exact ones %.2f times as fast\n",
-                    Median(two), twoExact > 0 ? oneExact / twoExact : 0.0);
+        std::printf("  kortiva, 1 thread:  %.4f s, %.0f placements, %.0f solutions; %d of %d "
+                    "exact\n",
+                    Median(one), Median(nodes), Median(oneFound), exact, seeds);
+        std::printf("  kortiva, 2 threads: %.4f s, %.0f solutions", Median(two), Median(twoFound));
+        if (twoExact > 0)
+            std::printf("; on the exact ones %.2f times as fast", oneExact / twoExact);
+        std::printf("\n");
         if (!errors.empty())
             std::printf("  estimate in %.0f s: median error a factor of %.2f, the exact count "
                         "within its 95%% interval for %d of %d\n",
                         kEstimateSeconds, Median(errors), inside, exact);
         if (!clasp.empty())
-            std::printf("  clasp:              %.4f s, %d of %d counted; kortiva %.0f times as "
-                        "fast (medians)\n",
-                        Median(clasp), claspDone, static_cast<int>(clasp.size()),
-                        Median(clasp) / Median(one));
+            std::printf("  clasp:              %.4f s, %.0f solutions, %d of %d counted; kortiva "
+                        "%.0f times as fast (medians)\n",
+                        Median(clasp), Median(claspFound), claspDone,
+                        static_cast<int>(clasp.size()), Median(clasp) / Median(one));
         std::fflush(stdout);
     }
     return 0;
