@@ -219,13 +219,20 @@ CLI::App* AddGenerate(CLI::App& app, GenerateOptions& generate) {
         command->add_flag("--unique", generate.unique,
                           "Make a set with exactly one solution up to turning the board (the "
                           "time limit is 10 seconds unless --time-limit says otherwise)");
+    CLI::Option* fixedOutput =
+        command
+            ->add_option("--fixed-output", generate.fixedOutput,
+                         "With --unique: fix tiles of the set on their cells until its solution is "
+                         "the only one, and write them to FILE, as few as it finds (the time limit "
+                         "is 60 seconds unless --time-limit says otherwise)")
+            ->type_name("FILE")
+            ->needs(unique);
     command
-        ->add_option("--fixed-output", generate.fixedOutput,
-                     "With --unique: fix tiles of the set on their cells until its solution is "
-                     "the only one, and write them to FILE, as few as it finds (the time limit "
-                     "is 60 seconds unless --time-limit says otherwise)")
-        ->type_name("FILE")
-        ->needs(unique);
+        ->add_option("--jobs", generate.jobs,
+                     "With --fixed-output: search on N threads; one for each core without it")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024).description(""))
+        ->needs(fixedOutput);
     AddCommon(*command, generate.common, "Write the pile to OUT (standard output without it)");
     command->footer("Exit status: 0 when the set was written, 2 for bad options or an output "
                     "that cannot be written, 3 when the time limit or Ctrl-C stopped --unique "

@@ -49,6 +49,7 @@ struct GenerateOptions {
     bool shuffle = false;
     bool unique = false;
     std::string fixedOutput; // with --unique: where the fixed tiles go; none: no tile fixed
+    int jobs = 0;            // threads for --fixed-output's searches; 0: one for each core
     CommonOptions common;
 };
 

@@ -182,10 +182,9 @@ UniquenessResult UniqueAnswer(const SolveInputs& in) {
     return result;
 }
 
-// The threads to count on: as asked, or one for each core.
-int JobsFor(const SolveOptions& options) {
-    return options.jobs > 0 ? options.jobs
-                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+// The threads to search on: as asked, or one for each core.
+int JobsFor(int asked) {
+    return asked > 0 ? asked : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 CountResult CountSolutions(const SolveInputs& in) {
@@ -204,7 +203,7 @@ CountResult CountSolutions(const SolveInputs& in) {
     SearchRun run = in.Run("count");
     solve::SharedCount shared;
     result.ending = solve::CountShared(
-        puzzle, {in.options.part, in.options.parts, JobsFor(in.options), in.options.limit},
+        puzzle, {in.options.part, in.options.parts, JobsFor(in.options.jobs), in.options.limit},
         run.Rule({}),
         [&run](const solve::CountProgress& progress) {
             run.Show(
@@ -246,8 +245,8 @@ CountResult EstimateCount(const SolveInputs& in) {
                   "kortiva-pile solve --count --estimate " + pile::ShownName(in.options.bag),
                   in.options.common.timeLimit.value_or(kEstimateSeconds));
     solve::Estimate estimate;
-    result.ending = solve::EstimateSolutions(puzzle, JobsFor(in.options), 0, std::random_device()(),
-                                             run.Rule({}), estimate);
+    result.ending = solve::EstimateSolutions(puzzle, JobsFor(in.options.jobs), 0,
+                                             std::random_device()(), run.Rule({}), estimate);
     run.Wipe();
     result.seconds = run.Seconds();
     result.estimate = estimate;
@@ -299,7 +298,8 @@ std::vector<solve::Pattern> Puzzle(const GenerateOptions& options, const solve::
         if (result.ending != solve::Ending::TimeLimit)
             return walk.patterns;
     }
-    result.ending = solve::MakePuzzle(board, options.plainShare, random, stop, made);
+    result.ending =
+        solve::MakePuzzle(board, options.plainShare, random, stop, made, JobsFor(options.jobs));
     result.sets += made.sets;
     result.steps = made.steps;
     for (const solve::FixedTile& tile : made.fixed)

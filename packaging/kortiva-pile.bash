@@ -54,7 +54,7 @@ _kortiva_pile()
             return
             ;;
         solve,--limit | solve,--jobs | solve,--part | solve,--time-limit | generate,--time-limit | generate,--plain | \
-            generate,--seed)
+            generate,--seed | generate,--jobs)
             return
             ;;
         render,-o | render,--output)
@@ -79,7 +79,7 @@ _kortiva_pile()
                 --help'
             ;;
         generate)
-            options='--board --plain --seed --shuffle --unique --fixed-output -o --output
+            options='--board --plain --seed --shuffle --unique --fixed-output --jobs -o --output
                 --format --time-limit -q --quiet -v --verbose --help'
             ;;
         help) options='' ;;

@@ -30,7 +30,7 @@ std::vector<FixedTile> EveryTile(const std::vector<Pattern>& set, const Kinds& k
 } // namespace
 
 Ending MakePuzzle(const Board& board, double plainShare, Random& random, const StopRule& stop,
-                  MadePuzzle& made) {
+                  MadePuzzle& made, int jobs) {
     made.patterns = RandomFitting(board, plainShare, random);
     ++made.sets;
     const Kinds kinds(TilesOf(made.patterns));
@@ -44,7 +44,7 @@ Ending MakePuzzle(const Board& board, double plainShare, Random& random, const S
         std::vector<std::vector<Pattern>> others;
         ++made.steps;
         const Ending ending = OtherSolutions({board, kinds, BorderRule::Plain, made.fixed},
-                                             made.patterns, 1, stop, others, figures);
+                                             made.patterns, 1, stop, others, figures, jobs);
         if (Stopped(ending)) {
             made.patterns.clear();
             made.fixed.clear();

@@ -23,8 +23,9 @@ struct MadePuzzle {
 // Draws a random set that fits the board (as RandomFitting makes them), fixes every tile of it,
 // and takes out, one at a time, each fixed tile that the others make needless: taking out any
 // one that is left lets another solution in. Ending::TimeLimit or Ending::Interrupted when the
-// rule stops it first, and then the puzzle is empty.
+// rule stops it first, and then the puzzle is empty. The searches run on `jobs` threads; the
+// same random numbers make the same puzzle, whatever the threads.
 Ending MakePuzzle(const Board& board, double plainShare, Random& random, const StopRule& stop,
-                  MadePuzzle& made);
+                  MadePuzzle& made, int jobs = 1);
 
 } // namespace kortiva::solve

@@ -254,13 +254,14 @@ Ending Counting::Count(std::int64_t limit, Tally& tally) {
     return Ending::Complete;
 }
 
-Ending Counting::Find(const SolutionTest& wanted, std::vector<Pattern>& found) {
+Ending Counting::Find(const SolutionTest& wanted, std::vector<Pattern>& found,
+                      const Branch* within) {
     found.clear();
     mWanted = &wanted;
     mWantedFound = &found;
     mLimit = 0;
     mStopped = false;
-    for (const Branch& root : Roots()) {
+    for (const Branch& root : within ? std::vector<Branch>{*within} : Roots()) {
         if (ShouldStop())
             break;
         SolutionCount ignored = 0;

@@ -52,11 +52,13 @@ public:
     // then, and when stopped, `tally.solutions` is a lower bound and `tally.unturned` empty.
     Ending Count(std::int64_t limit, Tally& tally);
 
-    // Looks for a solution that `wanted` takes, and gives the first one in `found`: Ending::Limit
-    // when there is one, Ending::Complete when there is none. Where the board turns onto itself
-    // it sees at least one solution of each set that the turns carry onto each other.
+    // Looks for a solution that `wanted` takes, within the branch or in the whole search, and
+    // gives the first one in `found`: Ending::Limit when there is one, Ending::Complete when
+    // there is none. Where the board turns onto itself the whole search sees at least one
+    // solution of each set that the turns carry onto each other.
     using SolutionTest = std::function<bool(const std::vector<Pattern>& solution)>;
-    Ending Find(const SolutionTest& wanted, std::vector<Pattern>& found);
+    Ending Find(const SolutionTest& wanted, std::vector<Pattern>& found,
+                const Branch* within = nullptr);
 
     // The branches that the count starts from: the whole search, or on a board that turns onto
     // itself, a lone tile on the first cell of each orbit in each way that it can stand there.

@@ -137,7 +137,7 @@ public:
             thread.join();
     }
 
-    // Stops every thread at its next look at the clock. Called with the lock held.
+    // Stops every thread at its next look at the clock; from any thread, the first cause stays.
     void Halt(Ending cause) {
         if (!mHalted.exchange(true))
             mCause = cause;
@@ -150,9 +150,12 @@ private:
         StopRule rule;
         rule.deadline = mStop.deadline;
         rule.interrupted = &mHalted;
-        rule.progress = [this, worker](const Model&, const Counters& counters) {
+        // The first thread also tells the first rule's progress, as one search alone would.
+        rule.progress = [this, worker](const Model& model, const Counters& counters) {
             std::lock_guard lock(mMutex);
             mCounters[worker] = counters;
+            if (worker == 0 && mStop.progress)
+                mStop.progress(model, counters);
         };
         return rule;
     }
@@ -314,6 +317,55 @@ Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule
     if (complete)
         return Ending::Complete;
     result.tally.unturned.clear();
+    return workers.Halted() ? workers.Cause() : Ending::TimeLimit;
+}
+
+Ending FindShared(const Puzzle& puzzle, int jobs, const Counting::SolutionTest& wanted,
+                  const StopRule& stop, std::vector<Pattern>& found, Counters& figures) {
+    found.clear();
+    Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed);
+    const std::vector<Piece> pieces =
+        Cut(cutter, jobs > 1 ? kBranchesPerShare * static_cast<std::size_t>(jobs) : 1,
+            kProbesToCutForThreads);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex foundMutex;
+    std::vector<Counters> counters(static_cast<std::size_t>(jobs));
+    Workers workers(jobs, stop);
+    // One test at a time, as it may keep what it has seen, and none after one was taken.
+    bool taken = false;
+    const Counting::SolutionTest oneAtATime = [&](const std::vector<Pattern>& solution) {
+        std::lock_guard lock(foundMutex);
+        if (taken)
+            return false;
+        taken = wanted(solution);
+        return taken;
+    };
+    workers.Run(
+        [&](int worker, StopRule rule) {
+            Counting counting(puzzle.board, puzzle.kinds, puzzle.border, std::move(rule),
+                              puzzle.fixed);
+            std::vector<Pattern> mine;
+            for (std::size_t task = next++; task < pieces.size(); task = next++) {
+                const Ending ending = counting.Find(oneAtATime, mine, &pieces[task].branch);
+                if (ending == Ending::Limit) {
+                    std::lock_guard lock(foundMutex);
+                    found = std::move(mine);
+                    workers.Halt(Ending::Limit);
+                }
+                if (ending != Ending::Complete)
+                    break;
+                ++done;
+            }
+            counters[static_cast<std::size_t>(worker)] = counting.Figures();
+        },
+        [](const Counters&) {});
+    for (const Counters& more : counters)
+        figures.Add(more);
+    if (!found.empty())
+        return Ending::Limit;
+    if (done == pieces.size())
+        return Ending::Complete;
     return workers.Halted() ? workers.Cause() : Ending::TimeLimit;
 }
 

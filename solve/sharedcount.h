@@ -51,6 +51,12 @@ std::string CountKey(const Puzzle& puzzle);
 Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule& stop,
                    const ProgressCall& progress, SharedCount& result);
 
+// Counting::Find on `jobs` threads, each looking in branches of the cut in turn: a solution that
+// `wanted` takes (which may be called from each thread, one at a time), or none. Which one is
+// found first may change from run to run; whether there is one does not.
+Ending FindShared(const Puzzle& puzzle, int jobs, const Counting::SolutionTest& wanted,
+                  const StopRule& stop, std::vector<Pattern>& found, Counters& figures);
+
 // Estimates the puzzle's solutions from random probes of the count's branches, on `jobs`
 // threads, until the stop rule says or, where `probes` is above 0, after about that many probes.
 Ending EstimateSolutions(const Puzzle& puzzle, int jobs, std::int64_t probes, std::uint64_t seed,

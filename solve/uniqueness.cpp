@@ -2,6 +2,7 @@
 
 #include "solve/count.h"
 #include "solve/search.h"
+#include "solve/sharedcount.h"
 
 #include <algorithm>
 
@@ -16,34 +17,34 @@ bool TurnOf(const std::vector<BoardTurn>& turns, const std::vector<Pattern>& kno
            });
 }
 
-// Solutions other than `known` and its turns, up to `most` of them; with `known` empty, the
-// first solution found becomes it.
+// Solutions other than `known` and its turns, up to `most` of them, on `jobs` threads; with
+// `known` empty, the first solution found becomes it.
 Ending Others(const Puzzle& puzzle, std::vector<Pattern>& known, std::size_t most,
-              const StopRule& stop, std::vector<std::vector<Pattern>>& others, Counters& figures) {
+              const StopRule& stop, std::vector<std::vector<Pattern>>& others, Counters& figures,
+              int jobs) {
     others.clear();
-    Counting counting(puzzle.board, puzzle.kinds, puzzle.border, stop, puzzle.fixed);
+    const std::vector<BoardTurn> turns = TurnsKeeping(puzzle.board, puzzle.fixed);
     std::vector<Pattern> last;
-    const Ending ending = counting.Find(
+    return FindShared(
+        puzzle, jobs,
         [&](const std::vector<Pattern>& solution) {
             if (known.empty())
                 known = solution;
-            if (TurnOf(counting.Turns(), known, solution))
+            if (TurnOf(turns, known, solution))
                 return false;
             others.push_back(solution);
             return others.size() >= most;
         },
-        last);
-    figures.Add(counting.Figures());
-    return ending;
+        stop, last, figures);
 }
 
 } // namespace
 
 Ending OtherSolutions(const Puzzle& puzzle, const std::vector<Pattern>& known, std::size_t most,
                       const StopRule& stop, std::vector<std::vector<Pattern>>& others,
-                      Counters& figures) {
+                      Counters& figures, int jobs) {
     std::vector<Pattern> solution = known;
-    return Others(puzzle, solution, most, stop, others, figures);
+    return Others(puzzle, solution, most, stop, others, figures, jobs);
 }
 
 Ending FirstSolution(const Puzzle& puzzle, const StopRule& stop, std::vector<Pattern>& solution,
@@ -66,7 +67,7 @@ Ending CheckUnique(const Puzzle& puzzle, const StopRule& stop, Uniqueness& answe
                    Counters& figures) {
     answer = {};
     std::vector<std::vector<Pattern>> others;
-    const Ending second = Others(puzzle, answer.first, 1, stop, others, figures);
+    const Ending second = Others(puzzle, answer.first, 1, stop, others, figures, 1);
     if (!others.empty())
         answer.second = std::move(others.front());
     return Stopped(second) ? second : Ending::Complete;

@@ -20,11 +20,12 @@ Ending FirstSolution(const Puzzle& puzzle, const StopRule& stop, std::vector<Pat
                      Counters& figures);
 
 // Solutions of the puzzle other than `known` and its turns, in `others`: as many as there are,
-// up to `most`. Ending::Complete when the search went to its end, Ending::Limit when it stopped
-// at `most`. The search's counters are added to `figures`.
+// up to `most`, looked for on `jobs` threads (which of them are found may then change from run to
+// run; whether there are any does not). Ending::Complete when the search went to its end,
+// Ending::Limit when it stopped at `most`. The search's counters are added to `figures`.
 Ending OtherSolutions(const Puzzle& puzzle, const std::vector<Pattern>& known, std::size_t most,
                       const StopRule& stop, std::vector<std::vector<Pattern>>& others,
-                      Counters& figures);
+                      Counters& figures, int jobs = 1);
 
 // A first solution of the puzzle and, where there is one, a second that is not the first turned.
 struct Uniqueness {

@@ -176,12 +176,16 @@ TEST(MakePuzzleTest, FixedTilesAreFewAndAllNeeded) {
             EXPECT_TRUE(testing::ListsAnother(board, kinds, fewer, made.patterns))
                 << "seed " << seed << ", fixed tile " << at;
         }
-        // The same seed makes the same puzzle.
+        // The same seed makes the same puzzle, on two threads too.
         Random again(seed);
         MadePuzzle remade;
-        ASSERT_EQ(MakePuzzle(board, 1.0 / 3, again, {}, remade), Ending::Complete);
+        ASSERT_EQ(MakePuzzle(board, 1.0 / 3, again, {}, remade, 2), Ending::Complete);
         EXPECT_EQ(remade.patterns, made.patterns);
-        EXPECT_EQ(remade.fixed.size(), made.fixed.size());
+        ASSERT_EQ(remade.fixed.size(), made.fixed.size());
+        for (std::size_t at = 0; at < made.fixed.size(); ++at) {
+            EXPECT_EQ(remade.fixed[at].cell, made.fixed[at].cell);
+            EXPECT_EQ(remade.fixed[at].pattern, made.fixed[at].pattern);
+        }
     }
 }
 
