@@ -77,6 +77,13 @@ const CLI::Validator kSeconds(
     },
     "");
 
+// --jobs N, whose help begins with what runs on the threads.
+CLI::Option* AddJobs(CLI::App& command, int& jobs, const std::string& what) {
+    return command.add_option("--jobs", jobs, what + " on N threads; one for each core without it")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024).description(""));
+}
+
 void AddCommon(CLI::App& command, CommonOptions& common, const char* outputHelp) {
     command.add_option("-o,--output", common.output, outputHelp)->type_name("OUT");
     command
@@ -133,12 +140,7 @@ CLI::App* AddSolve(CLI::App& app, SolveOptions& solve) {
                        "search, with a 95% interval, until the time limit (10 seconds unless "
                        "--time-limit says otherwise)")
             ->needs(count);
-    command
-        ->add_option("--jobs", solve.jobs,
-                     "With --count: count (or estimate) on N threads; one for each core without it")
-        ->type_name("N")
-        ->check(CLI::Range(1, 1024).description(""))
-        ->needs(count);
+    AddJobs(*command, solve.jobs, "With --count: count (or estimate)")->needs(count);
     CLI::Option* part = command
                             ->add_option_function<std::string>(
                                 "--part",
@@ -227,12 +229,7 @@ CLI::App* AddGenerate(CLI::App& app, GenerateOptions& generate) {
                          "is 60 seconds unless --time-limit says otherwise)")
             ->type_name("FILE")
             ->needs(unique);
-    command
-        ->add_option("--jobs", generate.jobs,
-                     "With --fixed-output: search on N threads; one for each core without it")
-        ->type_name("N")
-        ->check(CLI::Range(1, 1024).description(""))
-        ->needs(fixedOutput);
+    AddJobs(*command, generate.jobs, "With --fixed-output: search")->needs(fixedOutput);
     AddCommon(*command, generate.common, "Write the pile to OUT (standard output without it)");
     command->footer("Exit status: 0 when the set was written, 2 for bad options or an output "
                     "that cannot be written, 3 when the time limit or Ctrl-C stopped --unique "

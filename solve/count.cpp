@@ -57,6 +57,15 @@ bool Counting::NextPlaces() {
     return true;
 }
 
+void Counting::DropBlocked(std::size_t begin) {
+    const auto blocked = [&](const Model::Placement& place) {
+        return !mModel.LeavesRoom(place.cell, place.pattern);
+    };
+    mPlaces.erase(std::remove_if(mPlaces.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 mPlaces.end(), blocked),
+                  mPlaces.end());
+}
+
 SolutionCount Counting::Below() {
     if (mModel.PlacedCount() == mModel.Size()) {
         mFound = AddCounts(mFound, static_cast<SolutionCount>(mWeight));
@@ -129,9 +138,8 @@ std::vector<Branch> Counting::Children(const Branch& branch) {
     Enter(branch);
     const std::size_t begin = mPlaces.size();
     if (mModel.PlacedCount() < mModel.Size() && NextPlaces()) {
+        DropBlocked(begin);
         for (std::size_t at = begin; at < mPlaces.size(); ++at) {
-            if (!mModel.LeavesRoom(mPlaces[at].cell, mPlaces[at].pattern))
-                continue;
             children.push_back(branch);
             children.back().placed.push_back(mPlaces[at]);
         }
@@ -166,12 +174,7 @@ ProbeResult Counting::Probe(const Branch& branch, Random& random, int countBelow
         const std::size_t begin = mPlaces.size();
         if (!NextPlaces())
             break;
-        const auto blocked = [&](const Model::Placement& place) {
-            return !mModel.LeavesRoom(place.cell, place.pattern);
-        };
-        mPlaces.erase(std::remove_if(mPlaces.begin() + static_cast<std::ptrdiff_t>(begin),
-                                     mPlaces.end(), blocked),
-                      mPlaces.end());
+        DropBlocked(begin);
         const std::size_t count = mPlaces.size() - begin;
         if (count == 0)
             break;

@@ -86,6 +86,8 @@ private:
     // Appends the placements to try next to mPlaces: the patterns of the cell that can hold the
     // fewest, or the places of a lone tile that has fewer. False at a dead end.
     bool NextPlaces();
+    // Drops the placements to try from `begin` on that would leave a neighbour nothing to hold.
+    void DropBlocked(std::size_t begin);
     SolutionCount Unturned(const BoardTurn& turn, const std::vector<std::vector<int>>& orbits,
                            std::size_t next);
     bool ShouldStop();
