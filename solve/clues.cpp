@@ -9,20 +9,26 @@
 namespace kortiva::solve {
 namespace {
 
-// Every tile of the set fixed, in the order in which to try taking them out: a kind that the bag
-// holds many of says least about where its tiles go, so those go first; among equals, at random.
-std::vector<FixedTile> EveryTile(const std::vector<Pattern>& set, const Kinds& kinds,
-                                 Random& random) {
+int PlainEdges(Pattern pattern) {
+    const auto edges = grid::EdgeKinds::FromBits(pattern);
+    int plain = 0;
+    for (int slot = 0; slot < grid::kSlotCount; ++slot)
+        plain += edges[slot] == grid::EdgeKind::Plain;
+    return plain;
+}
+
+// Every tile of the set fixed, in the order in which to try taking them out. A plain edge says
+// only that the edge across is plain too, while tabs and notches each rule out two kinds of edge
+// across: so the tiles with the most plain edges go first, and those that are left say the most
+// about their neighbours, which also keeps the proofs short. Among equals, at random.
+std::vector<FixedTile> EveryTile(const std::vector<Pattern>& set, Random& random) {
     std::vector<FixedTile> fixed;
     for (std::size_t cell = 0; cell < set.size(); ++cell)
         fixed.push_back({static_cast<int>(cell), set[cell]});
     for (std::size_t at = fixed.size(); at-- > 1;)
         std::swap(fixed[at], fixed[random.Below(at + 1)]);
-    const auto tilesOfKind = [&](const FixedTile& tile) {
-        return kinds.Tiles()[static_cast<std::size_t>(kinds.KindOf(tile.pattern))];
-    };
-    std::stable_sort(fixed.begin(), fixed.end(), [&](const FixedTile& one, const FixedTile& other) {
-        return tilesOfKind(one) > tilesOfKind(other);
+    std::stable_sort(fixed.begin(), fixed.end(), [](const FixedTile& one, const FixedTile& other) {
+        return PlainEdges(one.pattern) > PlainEdges(other.pattern);
     });
     return fixed;
 }
@@ -34,7 +40,7 @@ Ending MakePuzzle(const Board& board, double plainShare, Random& random, const S
     made.patterns = RandomFitting(board, plainShare, random);
     ++made.sets;
     const Kinds kinds(TilesOf(made.patterns));
-    made.fixed = EveryTile(made.patterns, kinds, random);
+    made.fixed = EveryTile(made.patterns, random);
     Counters figures;
     // Taking out a fixed tile lets in no other solution where the others say where it goes. A
     // tile kept once stays needed, as taking out more tiles only lets in more solutions.
