@@ -140,7 +140,9 @@ CLI::App* AddSolve(CLI::App& app, SolveOptions& solve) {
                        "search, with a 95% interval, until the time limit (10 seconds unless "
                        "--time-limit says otherwise)")
             ->needs(count);
-    AddJobs(*command, solve.jobs, "With --count: count (or estimate)")->needs(count);
+    CLI::Option* jobs =
+        AddJobs(*command, solve.jobs,
+                "With --count or --unique: count (or estimate), or look for a second solution,");
     CLI::Option* part = command
                             ->add_option_function<std::string>(
                                 "--part",
@@ -165,13 +167,6 @@ CLI::App* AddSolve(CLI::App& app, SolveOptions& solve) {
         ->needs(count)
         ->excludes(estimate)
         ->excludes(part);
-    // BAG is needed unless the parts are added up.
-    command->final_callback([&solve] {
-        if (solve.bag.empty() && solve.add.empty())
-            throw CLI::RequiredError("BAG");
-        if (!solve.bag.empty() && !solve.add.empty())
-            throw CLI::ValidationError("BAG", "no BAG is given with --add: the parts name theirs");
-    });
     CLI::Option* unique =
         command
             ->add_flag("--unique", solve.unique,
@@ -183,6 +178,15 @@ CLI::App* AddSolve(CLI::App& app, SolveOptions& solve) {
                      "With --unique: write a second solution, where there is one, to FILE")
         ->type_name("FILE")
         ->needs(unique);
+    // BAG is needed unless the parts are added up; threads are for a count or a second solution.
+    command->final_callback([&solve, jobs, count, unique] {
+        if (solve.bag.empty() && solve.add.empty())
+            throw CLI::RequiredError("BAG");
+        if (!solve.bag.empty() && !solve.add.empty())
+            throw CLI::ValidationError("BAG", "no BAG is given with --add: the parts name theirs");
+        if (jobs->count() > 0 && count->count() == 0 && unique->count() == 0)
+            throw CLI::ValidationError("--jobs requires --count or --unique");
+    });
     AddCommon(*command, solve.common,
               "Write the solved pile to OUT (standard output without it): line i holds the "
               "bag's tile i, turned and placed");

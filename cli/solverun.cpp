@@ -156,6 +156,11 @@ SolutionResult FirstSolution(const SolveInputs& in) {
     return result;
 }
 
+// The threads to search on: as asked, or one for each core.
+int JobsFor(int asked) {
+    return asked > 0 ? asked : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 UniquenessResult UniqueAnswer(const SolveInputs& in) {
     UniquenessResult result;
     in.Begin(result);
@@ -165,7 +170,7 @@ UniquenessResult UniqueAnswer(const SolveInputs& in) {
         return result;
     solve::Uniqueness answer;
     in.Searched("solve --unique", result, [&](const auto& puzzle, const auto& stop, auto& figures) {
-        return solve::CheckUnique(puzzle, stop, answer, figures);
+        return solve::CheckUnique(puzzle, stop, answer, figures, JobsFor(in.options.jobs));
     });
     result.boardTurns = in.BoardTurns();
     if (answer.first.empty()) {
@@ -180,11 +185,6 @@ UniquenessResult UniqueAnswer(const SolveInputs& in) {
             result.differing += answer.first[cell] != answer.second[cell];
     }
     return result;
-}
-
-// The threads to search on: as asked, or one for each core.
-int JobsFor(int asked) {
-    return asked > 0 ? asked : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 CountResult CountSolutions(const SolveInputs& in) {

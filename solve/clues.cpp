@@ -47,16 +47,16 @@ Ending MakePuzzle(const Board& board, double plainShare, Random& random, const S
     for (std::size_t at = 0; at < made.fixed.size();) {
         const FixedTile tile = made.fixed[at];
         made.fixed.erase(made.fixed.begin() + static_cast<std::ptrdiff_t>(at));
-        std::vector<std::vector<Pattern>> others;
+        std::vector<Pattern> other;
         ++made.steps;
-        const Ending ending = OtherSolutions({board, kinds, BorderRule::Plain, made.fixed},
-                                             made.patterns, 1, stop, others, figures, jobs);
+        const Ending ending = OtherSolution({board, kinds, BorderRule::Plain, made.fixed},
+                                            made.patterns, stop, other, figures, jobs);
         if (Stopped(ending)) {
             made.patterns.clear();
             made.fixed.clear();
             return ending;
         }
-        if (!others.empty())
+        if (!other.empty())
             made.fixed.insert(made.fixed.begin() + static_cast<std::ptrdiff_t>(at++), tile);
     }
     std::sort(made.fixed.begin(), made.fixed.end(),

@@ -55,8 +55,10 @@ void Sample(Counting& counting, Piece& piece, Random& random, int probes, int co
 }
 
 // Cuts the count into at least `wanted` branches, where it has that many: the branch with the
-// most work estimated is cut first.
-std::vector<Piece> Cut(Counting& counting, std::size_t wanted, int probes) {
+// most work estimated is cut first. The branches come in the search's order, or with
+// `largestFirst` those with the most work first.
+std::vector<Piece> Cut(Counting& counting, std::size_t wanted, int probes,
+                       bool largestFirst = true) {
     Random random(kCutSeed);
     std::vector<Piece> pieces;
     for (Branch& root : counting.Roots()) {
@@ -87,9 +89,10 @@ std::vector<Piece> Cut(Counting& counting, std::size_t wanted, int probes) {
         pieces.insert(pieces.begin() + at, std::make_move_iterator(cut.begin()),
                       std::make_move_iterator(cut.end()));
     }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& one, const Piece& other) {
-        return one.nodes.Mean() > other.nodes.Mean();
-    });
+    if (largestFirst)
+        std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& one, const Piece& other) {
+            return one.nodes.Mean() > other.nodes.Mean();
+        });
     return pieces;
 }
 
@@ -112,7 +115,8 @@ std::vector<Piece> PartOf(std::vector<Piece> pieces, int part, int parts) {
 class Workers {
 public:
     Workers(int jobs, const StopRule& stop)
-        : mStop(stop), mCounters(static_cast<std::size_t>(jobs)) {}
+        : mStop(stop), mCounters(static_cast<std::size_t>(jobs)),
+          mHaltOne(static_cast<std::size_t>(jobs)) {}
 
     // Runs work(worker, rule) on each thread; while they run, calls look(counters of all) now and
     // then.
@@ -141,7 +145,11 @@ public:
     void Halt(Ending cause) {
         if (!mHalted.exchange(true))
             mCause = cause;
+        for (std::atomic<bool>& halt : mHaltOne)
+            halt = true;
     }
+    // Stops one thread at its next look at the clock, and no other.
+    void Halt(std::size_t worker) { mHaltOne[worker] = true; }
     bool Halted() const noexcept { return mHalted.load(); }
     Ending Cause() const noexcept { return mCause; }
 
@@ -149,7 +157,7 @@ private:
     StopRule RuleFor(std::size_t worker) {
         StopRule rule;
         rule.deadline = mStop.deadline;
-        rule.interrupted = &mHalted;
+        rule.interrupted = &mHaltOne[worker];
         // The first thread also tells the first rule's progress, as one search alone would.
         rule.progress = [this, worker](const Model& model, const Counters& counters) {
             std::lock_guard lock(mMutex);
@@ -173,6 +181,7 @@ private:
     std::vector<Counters> mCounters;
     std::size_t mFinished = 0;
     std::atomic<bool> mHalted{false};
+    std::vector<std::atomic<bool>> mHaltOne; // each thread's stop, set for all by Halt(cause)
     Ending mCause = Ending::Complete;
 };
 
@@ -320,53 +329,75 @@ Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule
     return workers.Halted() ? workers.Cause() : Ending::TimeLimit;
 }
 
-Ending FindShared(const Puzzle& puzzle, int jobs, const Counting::SolutionTest& wanted,
-                  const StopRule& stop, std::vector<Pattern>& found, Counters& figures) {
-    found.clear();
+SharedFind::SharedFind(const Puzzle& puzzle, int jobs) : mPuzzle(puzzle), mJobs(jobs) {
     Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed);
-    const std::vector<Piece> pieces =
-        Cut(cutter, jobs > 1 ? kBranchesPerShare * static_cast<std::size_t>(jobs) : 1,
-            kProbesToCutForThreads);
+    // In the search's order: the first solution in them is the first of the search on one thread.
+    for (Piece& piece :
+         Cut(cutter, jobs > 1 ? kBranchesPerShare * static_cast<std::size_t>(jobs) : 1,
+             kProbesToCutForThreads, false))
+        mBranches.push_back(std::move(piece.branch));
+}
+
+Ending SharedFind::Each(const Look& look, Which which, const StopRule& stop, Counters& figures,
+                        std::size_t& endedAt) {
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
-    std::mutex foundMutex;
-    std::vector<Counters> counters(static_cast<std::size_t>(jobs));
-    Workers workers(jobs, stop);
-    // One test at a time, as it may keep what it has seen, and none after one was taken.
-    bool taken = false;
-    const Counting::SolutionTest oneAtATime = [&](const std::vector<Pattern>& solution) {
-        std::lock_guard lock(foundMutex);
-        if (taken)
-            return false;
-        taken = wanted(solution);
-        return taken;
-    };
+    // The first branch in the cut's order that ended the search, and the branch each thread
+    // looks in: threads go on only in the branches before it.
+    std::mutex endMutex;
+    endedAt = mBranches.size();
+    std::vector<std::size_t> lookingIn(static_cast<std::size_t>(mJobs), mBranches.size());
+    std::vector<Counters> counters(static_cast<std::size_t>(mJobs));
+    Workers workers(mJobs, stop);
     workers.Run(
         [&](int worker, StopRule rule) {
-            Counting counting(puzzle.board, puzzle.kinds, puzzle.border, std::move(rule),
-                              puzzle.fixed);
-            std::vector<Pattern> mine;
-            for (std::size_t task = next++; task < pieces.size(); task = next++) {
-                const Ending ending = counting.Find(oneAtATime, mine, &pieces[task].branch);
+            const auto me = static_cast<std::size_t>(worker);
+            Counting counting(mPuzzle.board, mPuzzle.kinds, mPuzzle.border, std::move(rule),
+                              mPuzzle.fixed);
+            for (std::size_t at = next++; at < mBranches.size(); at = next++) {
+                {
+                    std::lock_guard lock(endMutex);
+                    if (at > endedAt)
+                        break;
+                    lookingIn[me] = at;
+                }
+                const Ending ending = look(counting, mBranches[at], at);
                 if (ending == Ending::Limit) {
-                    std::lock_guard lock(foundMutex);
-                    found = std::move(mine);
-                    workers.Halt(Ending::Limit);
+                    std::lock_guard lock(endMutex);
+                    if (at < endedAt) {
+                        endedAt = at;
+                        for (std::size_t other = 0; other < lookingIn.size(); ++other) {
+                            if (which == Which::Any || lookingIn[other] > at)
+                                workers.Halt(other);
+                        }
+                    }
                 }
                 if (ending != Ending::Complete)
                     break;
                 ++done;
             }
-            counters[static_cast<std::size_t>(worker)] = counting.Figures();
+            counters[me] = counting.Figures();
         },
         [](const Counters&) {});
     for (const Counters& more : counters)
         figures.Add(more);
-    if (!found.empty())
+    if (endedAt < mBranches.size())
         return Ending::Limit;
-    if (done == pieces.size())
+    if (done == mBranches.size())
         return Ending::Complete;
     return workers.Halted() ? workers.Cause() : Ending::TimeLimit;
+}
+
+Ending SharedFind::Find(const Counting::SolutionTest& wanted, Which which, const StopRule& stop,
+                        std::vector<Pattern>& found, Counters& figures) {
+    std::vector<std::vector<Pattern>> foundIn(mBranches.size());
+    std::size_t endedAt = 0;
+    const Ending ending =
+        Each([&](Counting& counting, const Branch& branch,
+                 std::size_t at) { return counting.Find(wanted, foundIn[at], &branch); },
+             which, stop, figures, endedAt);
+    found = ending == Ending::Limit ? std::move(foundIn[endedAt]) : std::vector<Pattern>{};
+    return ending;
 }
 
 Ending EstimateSolutions(const Puzzle& puzzle, int jobs, std::int64_t probes, std::uint64_t seed,

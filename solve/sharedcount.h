@@ -51,11 +51,38 @@ std::string CountKey(const Puzzle& puzzle);
 Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule& stop,
                    const ProgressCall& progress, SharedCount& result);
 
-// Counting::Find on `jobs` threads, each looking in branches of the cut in turn: a solution that
-// `wanted` takes (which may be called from each thread, one at a time), or none. Which one is
-// found first may change from run to run; whether there is one does not.
-Ending FindShared(const Puzzle& puzzle, int jobs, const Counting::SolutionTest& wanted,
-                  const StopRule& stop, std::vector<Pattern>& found, Counters& figures);
+// A search for solutions on several threads, each looking in branches of a cut in turn.
+class SharedFind {
+public:
+    // Cut into as many branches as the threads need, which keep the search's order.
+    SharedFind(const Puzzle& puzzle, int jobs);
+
+    std::size_t Branches() const noexcept { return mBranches.size(); }
+
+    // Once a branch ends the search: the threads go on in the branches before it, so that every
+    // run ends at the same branch, or stop.
+    enum class Which { First, Any };
+
+    // Searches a branch (the `at`-th in the cut's order) with the thread's own search:
+    // Ending::Limit when what it found there ends the search, Ending::Complete to go on, or
+    // where its stop rule stopped it.
+    using Look = std::function<Ending(Counting& counting, const Branch& branch, std::size_t at)>;
+    // Each thread takes the next branch in the cut's order until one ends the search: then
+    // Ending::Limit, and `endedAt` gives the first branch that did. Ending::Complete when every
+    // branch was looked in to its end.
+    Ending Each(const Look& look, Which which, const StopRule& stop, Counters& figures,
+                std::size_t& endedAt);
+
+    // A solution that `wanted` takes, or none; `wanted` may be called from several threads at
+    // once.
+    Ending Find(const Counting::SolutionTest& wanted, Which which, const StopRule& stop,
+                std::vector<Pattern>& found, Counters& figures);
+
+private:
+    Puzzle mPuzzle;
+    int mJobs;
+    std::vector<Branch> mBranches;
+};
 
 // Estimates the puzzle's solutions from random probes of the count's branches, on `jobs`
 // threads, until the stop rule says or, where `probes` is above 0, after about that many probes.

@@ -82,17 +82,15 @@ Ending GenerateUnique(const Board& board, double plainShare, Random& random, con
                 before = set;
                 solutionsBefore = tally.solutions;
             }
-            std::vector<std::vector<Pattern>> others;
+            std::vector<Pattern> other;
             Counters figures;
             const Kinds setKinds(TilesOf(set));
-            if (const Ending search =
-                    OtherSolutions({board, setKinds}, set, 1, stop, others, figures);
+            if (const Ending search = OtherSolution({board, setKinds}, set, stop, other, figures);
                 Stopped(search))
                 return search;
-            if (others.empty())
+            if (other.empty())
                 break;
-            const std::vector<std::pair<int, int>> differing =
-                DifferingEdges(board, set, others.front());
+            const std::vector<std::pair<int, int>> differing = DifferingEdges(board, set, other);
             if (differing.empty())
                 break;
             const auto [cell, slot] = differing[random.Below(differing.size())];

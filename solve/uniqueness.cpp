@@ -5,6 +5,7 @@
 #include "solve/sharedcount.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kortiva::solve {
 namespace {
@@ -17,34 +18,64 @@ bool TurnOf(const std::vector<BoardTurn>& turns, const std::vector<Pattern>& kno
            });
 }
 
-// Solutions other than `known` and its turns, up to `most` of them, on `jobs` threads; with
-// `known` empty, the first solution found becomes it.
-Ending Others(const Puzzle& puzzle, std::vector<Pattern>& known, std::size_t most,
-              const StopRule& stop, std::vector<std::vector<Pattern>>& others, Counters& figures,
-              int jobs) {
-    others.clear();
-    const std::vector<BoardTurn> turns = TurnsKeeping(puzzle.board, puzzle.fixed);
-    std::vector<Pattern> last;
-    return FindShared(
-        puzzle, jobs,
-        [&](const std::vector<Pattern>& solution) {
-            if (known.empty())
-                known = solution;
-            if (TurnOf(turns, known, solution))
-                return false;
-            others.push_back(solution);
-            return others.size() >= most;
-        },
-        stop, last, figures);
+int Differing(const std::vector<Pattern>& one, const std::vector<Pattern>& other) {
+    int differing = 0;
+    for (std::size_t cell = 0; cell < one.size(); ++cell)
+        differing += one[cell] != other[cell];
+    return differing;
+}
+
+// The second solution turned with the board the way that leaves the fewest cells differing from
+// the first: where the two really differ.
+void TurnClosest(const std::vector<BoardTurn>& turns, const std::vector<Pattern>& first,
+                 std::vector<Pattern>& second) {
+    std::vector<Pattern> turned(second.size());
+    std::vector<Pattern> closest = second;
+    for (const BoardTurn& turn : turns) {
+        for (std::size_t cell = 0; cell < second.size(); ++cell)
+            turned[static_cast<std::size_t>(turn.image[cell])] =
+                grid::EdgeKinds::FromBits(second[cell]).Turned(turn.steps).Bits();
+        if (Differing(first, turned) < Differing(first, closest))
+            closest = turned;
+    }
+    second = std::move(closest);
+}
+
+// A branch's first solution, and its first after it that is not the first turned: those of the
+// branches in the search's order give the whole search's first two.
+struct FirstTwo {
+    std::vector<Pattern> first;
+    std::vector<Pattern> second;
+};
+
+// The first two solutions, from the first two of each branch in the search's order that was
+// looked in to its end.
+void Answer(const std::vector<BoardTurn>& turns, const std::vector<FirstTwo>& branches,
+            Uniqueness& answer) {
+    for (const FirstTwo& branch : branches) {
+        if (branch.first.empty())
+            continue;
+        if (answer.first.empty()) {
+            answer.first = branch.first;
+            answer.second = branch.second;
+        } else if (!TurnOf(turns, answer.first, branch.first)) {
+            answer.second = branch.first;
+        } else {
+            answer.second = branch.second;
+        }
+        if (!answer.second.empty())
+            return;
+    }
 }
 
 } // namespace
 
-Ending OtherSolutions(const Puzzle& puzzle, const std::vector<Pattern>& known, std::size_t most,
-                      const StopRule& stop, std::vector<std::vector<Pattern>>& others,
-                      Counters& figures, int jobs) {
-    std::vector<Pattern> solution = known;
-    return Others(puzzle, solution, most, stop, others, figures, jobs);
+Ending OtherSolution(const Puzzle& puzzle, const std::vector<Pattern>& known, const StopRule& stop,
+                     std::vector<Pattern>& other, Counters& figures, int jobs) {
+    const std::vector<BoardTurn> turns = TurnsKeeping(puzzle.board, puzzle.fixed);
+    return SharedFind(puzzle, jobs)
+        .Find([&](const std::vector<Pattern>& solution) { return !TurnOf(turns, known, solution); },
+              SharedFind::Which::Any, stop, other, figures);
 }
 
 Ending FirstSolution(const Puzzle& puzzle, const StopRule& stop, std::vector<Pattern>& solution,
@@ -61,16 +92,35 @@ Ending FirstSolution(const Puzzle& puzzle, const StopRule& stop, std::vector<Pat
     return ending == Ending::Limit ? Ending::Complete : ending;
 }
 
-// The count's search finds the first solution on its way, and goes on for a second one: a proof
-// goes through every way once, which a search that starts over does only after many starts.
+// The count's search, cut for the threads, looks in each branch for its first solution and then
+// for one that is not that one turned: in one pass through every way, a proof, which a search that
+// starts over does only after many starts. A branch with two ends the search, as those after it
+// cannot change the answer. As the branches keep the search's order, the answer is the one that
+// the search finds on one thread.
 Ending CheckUnique(const Puzzle& puzzle, const StopRule& stop, Uniqueness& answer,
-                   Counters& figures) {
+                   Counters& figures, int jobs) {
     answer = {};
-    std::vector<std::vector<Pattern>> others;
-    const Ending second = Others(puzzle, answer.first, 1, stop, others, figures, 1);
-    if (!others.empty())
-        answer.second = std::move(others.front());
-    return Stopped(second) ? second : Ending::Complete;
+    const std::vector<BoardTurn> turns = TurnsKeeping(puzzle.board, puzzle.fixed);
+    SharedFind search(puzzle, jobs);
+    std::vector<FirstTwo> found(search.Branches());
+    std::size_t endedAt = 0;
+    const Ending ending = search.Each(
+        [&](Counting& counting, const Branch& branch, std::size_t at) {
+            FirstTwo& two = found[at];
+            return counting.Find(
+                [&](const std::vector<Pattern>& solution) {
+                    if (!two.first.empty())
+                        return !TurnOf(turns, two.first, solution);
+                    two.first = solution;
+                    return false;
+                },
+                two.second, &branch);
+        },
+        SharedFind::Which::First, stop, figures, endedAt);
+    Answer(turns, found, answer);
+    if (!answer.second.empty())
+        TurnClosest(turns, answer.first, answer.second);
+    return Stopped(ending) ? ending : Ending::Complete;
 }
 
 } // namespace kortiva::solve

@@ -19,13 +19,12 @@ namespace kortiva::solve {
 Ending FirstSolution(const Puzzle& puzzle, const StopRule& stop, std::vector<Pattern>& solution,
                      Counters& figures);
 
-// Solutions of the puzzle other than `known` and its turns, in `others`: as many as there are,
-// up to `most`, looked for on `jobs` threads (which of them are found may then change from run to
-// run; whether there are any does not). Ending::Complete when the search went to its end,
-// Ending::Limit when it stopped at `most`. The search's counters are added to `figures`.
-Ending OtherSolutions(const Puzzle& puzzle, const std::vector<Pattern>& known, std::size_t most,
-                      const StopRule& stop, std::vector<std::vector<Pattern>>& others,
-                      Counters& figures, int jobs = 1);
+// A solution of the puzzle other than `known` and its turns, in `other`, looked for on `jobs`
+// threads: Ending::Limit when there is one, Ending::Complete when there is none. Which one is
+// found may change from run to run on several threads; whether there is one does not. The
+// search's counters are added to `figures`.
+Ending OtherSolution(const Puzzle& puzzle, const std::vector<Pattern>& known, const StopRule& stop,
+                     std::vector<Pattern>& other, Counters& figures, int jobs = 1);
 
 // A first solution of the puzzle and, where there is one, a second that is not the first turned.
 struct Uniqueness {
@@ -33,8 +32,9 @@ struct Uniqueness {
     std::vector<Pattern> second; // empty when the first is the only one
 };
 
-// Finds a first solution, then either proves that there is no other or finds one.
+// Finds a first solution, then either proves that there is no other or finds one, on `jobs`
+// threads.
 Ending CheckUnique(const Puzzle& puzzle, const StopRule& stop, Uniqueness& answer,
-                   Counters& figures);
+                   Counters& figures, int jobs = 1);
 
 } // namespace kortiva::solve

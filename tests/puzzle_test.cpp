@@ -110,6 +110,41 @@ TEST_F(PuzzleTest, FixedTilesCanLeaveNoSolution) {
     EXPECT_TRUE(first.empty());
 }
 
+int Differing(const std::vector<Pattern>& one, const std::vector<Pattern>& other) {
+    int differing = 0;
+    for (std::size_t cell = 0; cell < one.size(); ++cell)
+        differing += one[cell] != other[cell];
+    return differing;
+}
+
+// The threads look in branches that keep the search's order, and the first two solutions of the
+// branches in that order are those of one thread: every run on any number of threads gives the
+// same answer. The second is turned to differ from the first in as few cells as any of its turns.
+TEST(CheckUniqueTest, SameAnswerOnAnyThreads) {
+    const Board board = Board::Hexagon(3);
+    for (const std::uint64_t seed : {5u, 6u}) {
+        const Kinds kinds(testing::RandomBag(board, 1.0 / 3, seed));
+        Uniqueness alone;
+        Counters figures;
+        ASSERT_EQ(CheckUnique({board, kinds}, {}, alone, figures, 1), Ending::Complete);
+        ASSERT_FALSE(alone.second.empty());
+        for (int run = 0; run < 5; ++run) {
+            Uniqueness shared;
+            ASSERT_EQ(CheckUnique({board, kinds}, {}, shared, figures, 2), Ending::Complete);
+            EXPECT_EQ(shared.first, alone.first) << "seed " << seed << ", run " << run;
+            EXPECT_EQ(shared.second, alone.second) << "seed " << seed << ", run " << run;
+        }
+        for (const BoardTurn& turn : board.Turns()) {
+            std::vector<Pattern> turned(alone.second.size());
+            for (std::size_t cell = 0; cell < turned.size(); ++cell)
+                turned[static_cast<std::size_t>(turn.image[cell])] =
+                    grid::EdgeKinds::FromBits(alone.second[cell]).Turned(turn.steps).Bits();
+            EXPECT_GE(Differing(alone.first, turned), Differing(alone.first, alone.second))
+                << "seed " << seed << ", turned by " << turn.steps;
+        }
+    }
+}
+
 struct RefusalCase {
     const char* name;
     std::string fixed;
