@@ -25,6 +25,8 @@ MAIN_TITLE = "Velmora  Auto-Drawing"
 DIALOG_TITLE = "Velmora Pile Import [*.TXT]"
 BOX_TITLE = "Kortiva"  # message boxes without a caption of their own show the program's title
 TIMEOUT = 10.0
+# The window manager's start, while the other tests keep every core busy, can take longer.
+STARTUP_TIMEOUT = 60.0
 POLL = 0.05
 # Long enough for a window manager's focus change and the program's answer to it to arrive.
 SETTLE = 1.0
@@ -157,11 +159,15 @@ class Desktop:
             raise CheckFailed("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=f":{display}", QT_QPA_PLATFORM="xcb")
         self.env.pop("XAUTHORITY", None)
-        self.start(["openbox", "--config-file", "/etc/xdg/openbox/rc.xml"], "openbox.log")
-        self.wait_for(
-            lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-            "openbox to manage the screen",
-        )
+        openbox = self.start(["openbox", "--config-file", "/etc/xdg/openbox/rc.xml"], "openbox.log")
+
+        def managed():
+            if openbox.poll() is not None:
+                raise CheckFailed(f"openbox ended with status {openbox.returncode} before it "
+                                  "managed the screen")
+            return "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+
+        self.wait_for(managed, "openbox to manage the screen", STARTUP_TIMEOUT)
 
     def start(self, command, log, **options):
         process = subprocess.Popen(
