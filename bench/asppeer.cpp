@@ -102,13 +102,8 @@ AspPeer::Answer AspPeer::Other(const std::vector<solve::FixedTile>& fixed, Deadl
         rules << ":- not place(" << tile.cell << ',' << tile.pattern << ").\n";
     // The set's own solution and its turns with the board.
     std::vector<std::vector<solve::Pattern>> excluded{mSet};
-    for (const solve::BoardTurn& turn : mBoard.Turns()) {
-        std::vector<solve::Pattern> turned(mSet.size());
-        for (std::size_t cell = 0; cell < mSet.size(); ++cell)
-            turned[static_cast<std::size_t>(turn.image[cell])] =
-                grid::EdgeKinds::FromBits(mSet[cell]).Turned(turn.steps).Bits();
-        excluded.push_back(turned);
-    }
+    for (const solve::BoardTurn& turn : mBoard.Turns())
+        excluded.push_back(solve::Board::Turned(turn, mSet));
     for (const std::vector<solve::Pattern>& solution : excluded) {
         rules << ":- ";
         for (std::size_t cell = 0; cell < solution.size(); ++cell)

@@ -181,8 +181,7 @@ UniquenessResult UniqueAnswer(const SolveInputs& in) {
     result.tiles = SolvedTiles(in.board, in.bag, answer.first);
     if (!answer.second.empty()) {
         result.second = SolvedTiles(in.board, in.bag, answer.second);
-        for (std::size_t cell = 0; cell < answer.first.size(); ++cell)
-            result.differing += answer.first[cell] != answer.second[cell];
+        result.differing = solve::DifferingCells(answer.first, answer.second);
     }
     return result;
 }

@@ -111,6 +111,14 @@ std::vector<std::vector<int>> Board::Orbits(const BoardTurn& turn) const {
     return orbits;
 }
 
+std::vector<Pattern> Board::Turned(const BoardTurn& turn, std::span<const Pattern> filling) {
+    std::vector<Pattern> turned(filling.size());
+    for (std::size_t cell = 0; cell < filling.size(); ++cell)
+        turned[static_cast<std::size_t>(turn.image[cell])] =
+            grid::EdgeKinds::FromBits(filling[cell]).Turned(turn.steps).Bits();
+    return turned;
+}
+
 bool Board::TurnsOnto(const BoardTurn& turn, std::span<const Pattern> filling,
                       std::span<const Pattern> other) {
     for (std::size_t cell = 0; cell < filling.size(); ++cell) {

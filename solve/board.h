@@ -61,7 +61,10 @@ public:
     // The cycles of cells that the turn carries round: each from its first cell in row order,
     // the next cell its image, and so on; the cycles in the order of their first cells.
     std::vector<std::vector<int>> Orbits(const BoardTurn& turn) const;
-    // Whether the turn carries the filling (the pattern of each cell) onto the other.
+    // The filling (the pattern of each cell) turned: each tile carried to its cell's image and
+    // turned with the board.
+    static std::vector<Pattern> Turned(const BoardTurn& turn, std::span<const Pattern> filling);
+    // Whether the turn carries the filling onto the other.
     static bool TurnsOnto(const BoardTurn& turn, std::span<const Pattern> filling,
                           std::span<const Pattern> other);
 

@@ -59,8 +59,8 @@ public:
 
     std::size_t Branches() const noexcept { return mBranches.size(); }
 
-    // Once a branch ends the search: the threads go on in the branches before it, so that every
-    // run ends at the same branch, or stop.
+    // What the other threads do once a branch ends the search: go on in the branches before it,
+    // so that every run ends at the same branch (First), or stop (Any).
     enum class Which { First, Any };
 
     // Searches a branch (the `at`-th in the cut's order) with the thread's own search:

@@ -18,25 +18,15 @@ bool TurnOf(const std::vector<BoardTurn>& turns, const std::vector<Pattern>& kno
            });
 }
 
-int Differing(const std::vector<Pattern>& one, const std::vector<Pattern>& other) {
-    int differing = 0;
-    for (std::size_t cell = 0; cell < one.size(); ++cell)
-        differing += one[cell] != other[cell];
-    return differing;
-}
-
 // The second solution turned with the board the way that leaves the fewest cells differing from
 // the first: where the two really differ.
 void TurnClosest(const std::vector<BoardTurn>& turns, const std::vector<Pattern>& first,
                  std::vector<Pattern>& second) {
-    std::vector<Pattern> turned(second.size());
     std::vector<Pattern> closest = second;
     for (const BoardTurn& turn : turns) {
-        for (std::size_t cell = 0; cell < second.size(); ++cell)
-            turned[static_cast<std::size_t>(turn.image[cell])] =
-                grid::EdgeKinds::FromBits(second[cell]).Turned(turn.steps).Bits();
-        if (Differing(first, turned) < Differing(first, closest))
-            closest = turned;
+        std::vector<Pattern> turned = Board::Turned(turn, second);
+        if (DifferingCells(first, turned) < DifferingCells(first, closest))
+            closest = std::move(turned);
     }
     second = std::move(closest);
 }
@@ -69,6 +59,13 @@ void Answer(const std::vector<BoardTurn>& turns, const std::vector<FirstTwo>& br
 }
 
 } // namespace
+
+int DifferingCells(const std::vector<Pattern>& one, const std::vector<Pattern>& other) {
+    int differing = 0;
+    for (std::size_t cell = 0; cell < one.size(); ++cell)
+        differing += one[cell] != other[cell];
+    return differing;
+}
 
 Ending OtherSolution(const Puzzle& puzzle, const std::vector<Pattern>& known, const StopRule& stop,
                      std::vector<Pattern>& other, Counters& figures, int jobs) {

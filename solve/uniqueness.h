@@ -32,6 +32,9 @@ struct Uniqueness {
     std::vector<Pattern> second; // empty when the first is the only one
 };
 
+// The cells that hold different patterns in the two fillings of one board.
+int DifferingCells(const std::vector<Pattern>& one, const std::vector<Pattern>& other);
+
 // Finds a first solution, then either proves that there is no other or finds one, on `jobs`
 // threads.
 Ending CheckUnique(const Puzzle& puzzle, const StopRule& stop, Uniqueness& answer,

@@ -62,10 +62,7 @@ TEST_F(PuzzleTest, OneFixedTileMakesASetUnique) {
     Counters figures;
     ASSERT_EQ(CheckUnique(ThePuzzle(), {}, answer, figures), Ending::Complete);
     ASSERT_FALSE(answer.second.empty());
-    int differing = 0;
-    for (std::size_t cell = 0; cell < answer.first.size(); ++cell)
-        differing += answer.first[cell] != answer.second[cell];
-    EXPECT_EQ(differing, 4);
+    EXPECT_EQ(DifferingCells(answer.first, answer.second), 4);
 
     Read(kTwoWays, "17,10,---M--\n");
     // The fixed tile turns with no turn of the board: every solution counts on its own.
@@ -110,13 +107,6 @@ TEST_F(PuzzleTest, FixedTilesCanLeaveNoSolution) {
     EXPECT_TRUE(first.empty());
 }
 
-int Differing(const std::vector<Pattern>& one, const std::vector<Pattern>& other) {
-    int differing = 0;
-    for (std::size_t cell = 0; cell < one.size(); ++cell)
-        differing += one[cell] != other[cell];
-    return differing;
-}
-
 // The threads look in branches that keep the search's order, and the first two solutions of the
 // branches in that order are those of one thread: every run on any number of threads gives the
 // same answer. The second is turned to differ from the first in as few cells as any of its turns.
@@ -135,11 +125,8 @@ TEST(CheckUniqueTest, SameAnswerOnAnyThreads) {
             EXPECT_EQ(shared.second, alone.second) << "seed " << seed << ", run " << run;
         }
         for (const BoardTurn& turn : board.Turns()) {
-            std::vector<Pattern> turned(alone.second.size());
-            for (std::size_t cell = 0; cell < turned.size(); ++cell)
-                turned[static_cast<std::size_t>(turn.image[cell])] =
-                    grid::EdgeKinds::FromBits(alone.second[cell]).Turned(turn.steps).Bits();
-            EXPECT_GE(Differing(alone.first, turned), Differing(alone.first, alone.second))
+            EXPECT_GE(DifferingCells(alone.first, Board::Turned(turn, alone.second)),
+                      DifferingCells(alone.first, alone.second))
                 << "seed " << seed << ", turned by " << turn.steps;
         }
     }
