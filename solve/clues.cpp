@@ -73,7 +73,8 @@ Ending OtherNearby(const Puzzle& puzzle, const std::vector<Pattern>& set, int ce
             held.push_back({static_cast<int>(at), set[at]});
     }
     const Ending ending =
-        OtherSolution({puzzle.board, puzzle.kinds, puzzle.border, held}, set, stop, other, figures);
+        OtherSolution({puzzle.board, puzzle.kinds, puzzle.border, held, puzzle.barred}, set, stop,
+                      other, figures);
     // A turn of the board that keeps the puzzle's fixed tiles, though not the tiles held here,
     // may carry the set onto the one found.
     if (!other.empty() &&
@@ -98,10 +99,14 @@ Ending MakePuzzle(const Board& board, double plainShare, Random& random, const S
     // the whole search, one near the tile's cell is quick to find the other solution, if any.
     for (std::size_t at = 0; at < made.fixed.size();) {
         const FixedTile tile = made.fixed[at];
+        // With the tile the set is the only solution: any other differs from it on the tile's
+        // cell, unless a turn of the board that keeps the fixed tiles carries the set onto it.
+        const bool differsThere = TurnsKeeping(board, made.fixed).empty();
         made.fixed.erase(made.fixed.begin() + static_cast<std::ptrdiff_t>(at));
         std::vector<Pattern> other;
         ++made.steps;
-        const Puzzle puzzle{board, kinds, BorderRule::Plain, made.fixed};
+        const Puzzle puzzle{board, kinds, BorderRule::Plain, made.fixed,
+                            differsThere ? std::optional(tile) : std::nullopt};
         Ending ending = OtherNearby(puzzle, made.patterns, tile.cell, stop, other, figures);
         if (!Stopped(ending) && other.empty())
             ending = OtherSolution(puzzle, made.patterns, stop, other, figures, jobs);

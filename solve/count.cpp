@@ -16,8 +16,8 @@ SolutionCount Tally::UpToTurning() const noexcept {
 }
 
 Counting::Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop,
-                   std::span<const FixedTile> fixed)
-    : mBoard(board), mModel(board, kinds, border, fixed), mWatch(std::move(stop)),
+                   std::span<const FixedTile> fixed, std::optional<FixedTile> barred)
+    : mBoard(board), mModel(board, kinds, border, fixed, barred), mWatch(std::move(stop)),
       mOptions(Model::kMaxOptions) {}
 
 bool Counting::ShouldStop() {

@@ -16,8 +16,8 @@ namespace kortiva::solve {
 
 struct Tally {
     SolutionCount solutions = 0;
-    // Of those, how many each turn of the board that keeps the fixed tiles (Model::Turns()) maps
-    // onto themselves.
+    // Of those, how many each turn of the board that keeps the fixed tiles and the barred
+    // placement (Model::Turns()) maps onto themselves.
     std::vector<SolutionCount> unturned;
 
     // Solutions told apart only as far as turning the whole board cannot make them alike.
@@ -46,7 +46,7 @@ struct ProbeResult {
 class Counting {
 public:
     Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop,
-             std::span<const FixedTile> fixed = {});
+             std::span<const FixedTile> fixed = {}, std::optional<FixedTile> barred = std::nullopt);
 
     // Two solutions differ when some cell holds a different pattern. Stops at `limit` (0: none);
     // then, and when stopped, `tally.solutions` is a lower bound and `tally.unturned` empty.
@@ -78,7 +78,7 @@ public:
     const Counters& Figures() const noexcept { return mCounters; }
     int Cells() const noexcept { return mModel.Size(); }
     // The turns of the board that solutions are told apart up to: those that keep the fixed
-    // tiles.
+    // tiles and the barred placement.
     const std::vector<BoardTurn>& Turns() const noexcept { return mModel.Turns(); }
 
 private:

@@ -27,20 +27,24 @@ constexpr Pattern SlotMask(int slot) noexcept {
 
 } // namespace
 
-std::vector<BoardTurn> TurnsKeeping(const Board& board, std::span<const FixedTile> fixed) {
+std::vector<BoardTurn> TurnsKeeping(const Board& board, std::span<const FixedTile> fixed,
+                                    std::optional<FixedTile> barred) {
     std::vector<Pattern> filling(static_cast<std::size_t>(board.Size()));
     for (const FixedTile& tile : fixed)
         filling[static_cast<std::size_t>(tile.cell)] = tile.pattern;
+    std::vector<Pattern> bar(static_cast<std::size_t>(board.Size()));
+    if (barred)
+        bar[static_cast<std::size_t>(barred->cell)] = barred->pattern;
     std::vector<BoardTurn> kept;
     for (const BoardTurn& turn : board.Turns()) {
-        if (Board::TurnsOnto(turn, filling, filling))
+        if (Board::TurnsOnto(turn, filling, filling) && Board::TurnsOnto(turn, bar, bar))
             kept.push_back(turn);
     }
     return kept;
 }
 
 Model::Model(const Board& board, const Kinds& kinds, BorderRule border,
-             std::span<const FixedTile> fixed)
+             std::span<const FixedTile> fixed, std::optional<FixedTile> barred)
     : mBoard(board), mKinds(kinds), mLeft(kinds.Tiles()),
       mPlaceCounts(static_cast<std::size_t>(kinds.Count())),
       mDemands(static_cast<std::size_t>(board.Size())),
@@ -56,6 +60,9 @@ Model::Model(const Board& board, const Kinds& kinds, BorderRule border,
     if (border == BorderRule::Plain)
         DemandPlainBorder();
     PlaceFixed(fixed);
+    mTurns = TurnsKeeping(board, fixed, barred);
+    if (barred)
+        Bar(*barred);
 }
 
 // Every turn of every kind, each pattern once, and the bit set of each kind's patterns.
@@ -109,7 +116,17 @@ void Model::PlaceFixed(std::span<const FixedTile> fixed) {
         Place(tile.cell, tile.pattern);
         mFixed[static_cast<std::size_t>(tile.cell)] = true;
     }
-    mTurns = TurnsKeeping(mBoard, fixed);
+}
+
+void Model::Bar(FixedTile barred) {
+    const auto at = static_cast<std::size_t>(std::ranges::lower_bound(mPatterns, barred.pattern) -
+                                             mPatterns.begin());
+    if (at == mPatterns.size() || mPatterns[at] != barred.pattern)
+        return;
+    mBarredCell = barred.cell;
+    mBarredPattern = barred.pattern;
+    mBarredWord = at / 64;
+    mBarredBit = std::uint64_t{1} << (at % 64);
 }
 
 // Plain edges on every edge of the border.
@@ -138,7 +155,8 @@ int Model::Options(int cell, Pattern* out) const noexcept {
     const std::uint64_t* fitting = Fitting(cell);
     int count = 0;
     for (std::size_t word = 0; word < mWords; ++word) {
-        for (std::uint64_t bits = fitting[word] & mAvailable[word]; bits != 0; bits &= bits - 1)
+        for (std::uint64_t bits = fitting[word] & mAvailable[word] & Unbarred(cell, word);
+             bits != 0; bits &= bits - 1)
             out[count++] = mPatterns[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
     }
     return count;
@@ -158,7 +176,8 @@ Model::KindChoice Model::FewestPlaces(int cap) const noexcept {
     for (const int cell : mConstrained) {
         const std::uint64_t* fitting = Fitting(cell);
         for (std::size_t word = 0; word < mWords; ++word) {
-            for (std::uint64_t bits = fitting[word] & mAvailable[word]; bits != 0; bits &= bits - 1)
+            for (std::uint64_t bits = fitting[word] & mAvailable[word] & Unbarred(cell, word);
+                 bits != 0; bits &= bits - 1)
                 ++mPlaceCounts[static_cast<std::size_t>(mKinds.KindOf(
                     mPatterns[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]))];
         }
@@ -177,7 +196,8 @@ void Model::Places(int kind, std::vector<Placement>& out) const {
     for (const int cell : mConstrained) {
         const std::uint64_t* fitting = Fitting(cell);
         for (std::size_t word = 0; word < mWords; ++word) {
-            for (std::uint64_t bits = fitting[word] & patterns[word]; bits != 0; bits &= bits - 1)
+            for (std::uint64_t bits = fitting[word] & patterns[word] & Unbarred(cell, word);
+                 bits != 0; bits &= bits - 1)
                 out.push_back(
                     {cell,
                      mPatterns[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]});
@@ -187,7 +207,8 @@ void Model::Places(int kind, std::vector<Placement>& out) const {
 
 bool Model::Holds(int cell, Pattern pattern) const noexcept {
     const Pattern demand = mDemands[static_cast<std::size_t>(cell)];
-    return (pattern & Decided(demand)) == demand && Left(pattern) > 0;
+    return (pattern & Decided(demand)) == demand && Left(pattern) > 0 &&
+           (cell != mBarredCell || pattern != mBarredPattern);
 }
 
 void Model::Constrain(int cell) noexcept {
@@ -221,7 +242,8 @@ bool Model::LeavesRoom(int cell, Pattern pattern) const noexcept {
         const std::uint64_t* fitting = mFitting.data() + demand * mWords;
         std::uint64_t any = 0;
         for (std::size_t word = 0; word < mWords; ++word)
-            any |= fitting[word] & mAvailable[word] & (last ? ~last[word] : ~std::uint64_t{0});
+            any |= fitting[word] & mAvailable[word] & Unbarred(neighbour, word) &
+                   (last ? ~last[word] : ~std::uint64_t{0});
         if (any == 0)
             return false;
     }

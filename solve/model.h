@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,11 +27,16 @@ struct Puzzle {
     const Kinds& kinds;
     BorderRule border = BorderRule::Plain;
     std::span<const FixedTile> fixed = {};
+    // A tile that may not stand on its cell as given: where every solution looked for differs
+    // there from a known one, this cuts away the search below every placement of it.
+    std::optional<FixedTile> barred = std::nullopt;
 };
 
-// The turns of the board that carry the fixed tiles onto themselves: those that solutions are
-// told apart up to. All of its turns when none is fixed.
-std::vector<BoardTurn> TurnsKeeping(const Board& board, std::span<const FixedTile> fixed);
+// The turns of the board that carry the fixed tiles, and the barred placement where there is
+// one, onto themselves: those that solutions are told apart up to. All of its turns when none is
+// fixed or barred.
+std::vector<BoardTurn> TurnsKeeping(const Board& board, std::span<const FixedTile> fixed,
+                                    std::optional<FixedTile> barred = std::nullopt);
 
 // The problem as the search sees it: the cells, the kinds of tiles left, and what each cell can
 // still hold. A cell's demands are a pattern with None in the slots that nothing decides yet, and
@@ -39,9 +45,9 @@ std::vector<BoardTurn> TurnsKeeping(const Board& board, std::span<const FixedTil
 class Model {
 public:
     // The fixed tiles must be tiles of the bag, on distinct cells, and fit each other and the
-    // border.
+    // border. The barred placement is no cell's option.
     Model(const Board& board, const Kinds& kinds, BorderRule border,
-          std::span<const FixedTile> fixed = {});
+          std::span<const FixedTile> fixed = {}, std::optional<FixedTile> barred = std::nullopt);
 
     int Size() const noexcept { return static_cast<int>(mPlaced.size()); }
     int PlacedCount() const noexcept { return mPlacedCount; }
@@ -51,8 +57,8 @@ public:
     int Left(Pattern pattern) const noexcept { return TilesLeft(mKinds.KindOf(pattern)); }
     int TilesLeft(int kind) const noexcept { return mLeft[static_cast<std::size_t>(kind)]; }
     bool Fixed(int cell) const noexcept { return mFixed[static_cast<std::size_t>(cell)]; }
-    // The turns of the board that carry the fixed tiles onto themselves: those that solutions
-    // are told apart up to.
+    // The turns of the board that carry the fixed tiles and the barred placement onto
+    // themselves: those that solutions are told apart up to.
     const std::vector<BoardTurn>& Turns() const noexcept { return mTurns; }
 
     // The empty cells that some demand constrains, in no particular order.
@@ -69,7 +75,7 @@ public:
         const std::uint64_t* fitting = Fitting(cell);
         int count = 0;
         for (std::size_t word = 0; word < mWords && count < cap; ++word)
-            count += std::popcount(fitting[word] & mAvailable[word]);
+            count += std::popcount(fitting[word] & mAvailable[word] & Unbarred(cell, word));
         return std::min(count, cap);
     }
     // Whether the cell can hold the pattern.
@@ -103,12 +109,18 @@ private:
     void FindFitting();
     void DemandPlainBorder();
     void PlaceFixed(std::span<const FixedTile> fixed);
+    void Bar(FixedTile barred);
     void Constrain(int cell) noexcept;
     void Release(int cell) noexcept;
     const std::uint64_t* Fitting(int cell) const noexcept {
         return mFitting.data() + mDemands[static_cast<std::size_t>(cell)] * mWords;
     }
     void Mark(int kind, bool left) noexcept;
+    // The patterns of one word of the bit sets that the cell may hold, as far as the barred
+    // placement goes.
+    std::uint64_t Unbarred(int cell, std::size_t word) const noexcept {
+        return cell == mBarredCell && word == mBarredWord ? ~mBarredBit : ~std::uint64_t{0};
+    }
 
     const Board& mBoard;
     const Kinds& mKinds;
@@ -129,6 +141,10 @@ private:
     int mPlacedCount = 0;
     std::vector<bool> mFixed;
     std::vector<BoardTurn> mTurns;
+    int mBarredCell = kNoCell;
+    Pattern mBarredPattern = 0;
+    std::size_t mBarredWord = 0;
+    std::uint64_t mBarredBit = 0;
 };
 
 } // namespace kortiva::solve

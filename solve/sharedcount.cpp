@@ -260,6 +260,10 @@ std::string CountKey(const Puzzle& puzzle) {
         key.Add(tile.cell);
         key.Add(tile.pattern);
     }
+    if (puzzle.barred) {
+        key.Add(puzzle.barred->cell);
+        key.Add(puzzle.barred->pattern);
+    }
     return key.Hex();
 }
 
@@ -267,7 +271,8 @@ Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule
                    const ProgressCall& progress, SharedCount& result) {
     const Clock::time_point start = Clock::now();
     result = SharedCount{};
-    Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed);
+    Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed,
+                    puzzle.barred);
     // Every part cuts the count alike, whatever its threads.
     const std::size_t shares = static_cast<std::size_t>(share.parts > 1 ? share.parts : share.jobs);
     std::vector<Piece> pieces = PartOf(Cut(cutter, shares > 1 ? kBranchesPerShare * shares : 1,
@@ -285,7 +290,7 @@ Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule
     workers.Run(
         [&](int worker, StopRule rule) {
             Counting counting(puzzle.board, puzzle.kinds, puzzle.border, std::move(rule),
-                              puzzle.fixed);
+                              puzzle.fixed, puzzle.barred);
             for (std::size_t task = next++; task < tasks; task = next++) {
                 const Ending ending = task < pieces.size()
                                           ? counting.CountBranch(pieces[task].branch, counted[task])
@@ -330,7 +335,8 @@ Ending CountShared(const Puzzle& puzzle, const CountShare& share, const StopRule
 }
 
 SharedFind::SharedFind(const Puzzle& puzzle, int jobs) : mPuzzle(puzzle), mJobs(jobs) {
-    Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed);
+    Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed,
+                    puzzle.barred);
     // In the search's order: the first solution in them is the first of the search on one thread.
     for (Piece& piece :
          Cut(cutter, jobs > 1 ? kBranchesPerShare * static_cast<std::size_t>(jobs) : 1,
@@ -353,7 +359,7 @@ Ending SharedFind::Each(const Look& look, Which which, const StopRule& stop, Cou
         [&](int worker, StopRule rule) {
             const auto me = static_cast<std::size_t>(worker);
             Counting counting(mPuzzle.board, mPuzzle.kinds, mPuzzle.border, std::move(rule),
-                              mPuzzle.fixed);
+                              mPuzzle.fixed, mPuzzle.barred);
             for (std::size_t at = next++; at < mBranches.size(); at = next++) {
                 {
                     std::lock_guard lock(endMutex);
@@ -402,7 +408,8 @@ Ending SharedFind::Find(const Counting::SolutionTest& wanted, Which which, const
 
 Ending EstimateSolutions(const Puzzle& puzzle, int jobs, std::int64_t probes, std::uint64_t seed,
                          const StopRule& stop, Estimate& estimate) {
-    Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed);
+    Counting cutter(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed,
+                    puzzle.barred);
     std::vector<Piece> pieces =
         Cut(cutter, kBranchesPerShare * static_cast<std::size_t>(jobs), kProbesToCut);
     const std::int64_t rounds =
@@ -410,7 +417,8 @@ Ending EstimateSolutions(const Puzzle& puzzle, int jobs, std::int64_t probes, st
     Workers workers(jobs, stop);
     workers.Run(
         [&](int worker, const StopRule& rule) {
-            Counting counting(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed);
+            Counting counting(puzzle.board, puzzle.kinds, puzzle.border, StopRule{}, puzzle.fixed,
+                              puzzle.barred);
             Random random(seed + static_cast<std::uint64_t>(worker));
             for (std::int64_t round = 0; rounds == 0 || round < rounds; ++round) {
                 if (rule.interrupted->load(std::memory_order_relaxed) ||

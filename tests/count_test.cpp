@@ -27,7 +27,8 @@ struct ShareCase {
     double plainShare;
     std::uint64_t seed;
     BorderRule border;
-    bool fixFirstCell; // the set's tile on the board's first cell stands fixed
+    bool fixFirstCell;   // the set's tile on the board's first cell stands fixed
+    int barredCell = -1; // the set's tile may not stand on this cell as it stands in the set
 };
 
 class SharedCountTest : public ::testing::TestWithParam<ShareCase> {};
@@ -45,16 +46,19 @@ TEST_P(SharedCountTest, PartsAndThreadsAddUpToTheListing) {
     std::vector<FixedTile> fixed;
     if (row.fixFirstCell)
         fixed.push_back({0, set.front()});
-    const Tally listed = ListEverySolution(board, kinds, row.border, fixed);
+    std::optional<FixedTile> barred;
+    if (row.barredCell >= 0)
+        barred = FixedTile{row.barredCell, set[static_cast<std::size_t>(row.barredCell)]};
+    const Tally listed = ListEverySolution(board, kinds, row.border, fixed, barred);
     ASSERT_GT(listed.solutions, 1);
     for (const auto& [parts, jobs] : {std::pair{1, 1}, {1, 2}, {3, 1}, {7, 2}}) {
         Tally sum;
         sum.unturned.assign(listed.unturned.size(), 0);
         for (int part = 1; part <= parts; ++part) {
             SharedCount shared;
-            ASSERT_EQ(
-                CountShared({board, kinds, row.border, fixed}, {part, parts, jobs}, {}, {}, shared),
-                Ending::Complete);
+            ASSERT_EQ(CountShared({board, kinds, row.border, fixed, barred}, {part, parts, jobs},
+                                  {}, {}, shared),
+                      Ending::Complete);
             sum.solutions += shared.tally.solutions;
             ASSERT_EQ(shared.tally.unturned.size(), sum.unturned.size());
             for (std::size_t turn = 0; turn < sum.unturned.size(); ++turn)
@@ -72,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(Boards, SharedCountTest, ::testing::Values(
     ShareCase{"SideThreeFewPlain",  3, 0, 0.1,     5, BorderRule::Plain, false},
     ShareCase{"BoardFromAFile",     3, 4, 0.5,     6, BorderRule::Plain, false},
     ShareCase{"FixedTile",          3, 0, 0.1,     7, BorderRule::Plain, true},
-    ShareCase{"SideTwoAnyBorder",   2, 0, 1.0 / 3, 4, BorderRule::Any,   false}),
+    ShareCase{"SideTwoAnyBorder",   2, 0, 1.0 / 3, 4, BorderRule::Any,   false},
+    ShareCase{"BarredCentre",       3, 0, 1.0 / 3, 1, BorderRule::Plain, false, 9},
+    ShareCase{"BarredCorner",       3, 0, 1.0 / 3, 2, BorderRule::Plain, false, 0},
+    // A plain tile barred from the centre, which every turn keeps.
+    ShareCase{"BarredPlainCentre",  3, 0, 0.8,     2, BorderRule::Plain, false, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,16 +19,19 @@
 // the search for one solution, which neither counts nor proves.
 namespace kortiva::testing {
 
-// How many solutions there are, and how many of them each turn that keeps the fixed tiles maps
-// onto themselves.
+// How many solutions there are without the barred placement, and how many of them each turn
+// that keeps the fixed tiles and the barred placement maps onto themselves.
 inline solve::Tally ListEverySolution(const solve::Board& board, const solve::Kinds& kinds,
                                       solve::BorderRule border,
-                                      std::span<const solve::FixedTile> fixed = {}) {
-    const std::vector<solve::BoardTurn> turns = solve::TurnsKeeping(board, fixed);
+                                      std::span<const solve::FixedTile> fixed = {},
+                                      std::optional<solve::FixedTile> barred = std::nullopt) {
+    const std::vector<solve::BoardTurn> turns = solve::TurnsKeeping(board, fixed, barred);
     solve::Tally tally{0, std::vector<solve::SolutionCount>(turns.size())};
     solve::Search search(board, kinds, border, {}, fixed);
     const solve::Ending ending =
         search.EachSolution([&](const std::vector<solve::Pattern>& solution) {
+            if (barred && solution[static_cast<std::size_t>(barred->cell)] == barred->pattern)
+                return true;
             ++tally.solutions;
             for (std::size_t at = 0; at < turns.size(); ++at)
                 tally.unturned[at] += solve::Board::TurnsOnto(turns[at], solution, solution);
