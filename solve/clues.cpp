@@ -9,10 +9,6 @@
 namespace kortiva::solve {
 namespace {
 
-// How far from a fixed tile taken out another solution is first looked for: two steps, the 19
-// cells round it.
-constexpr int kNearby = 2;
-
 int PlainEdges(Pattern pattern) {
     const auto edges = grid::EdgeKinds::FromBits(pattern);
     int plain = 0;
@@ -37,54 +33,6 @@ std::vector<FixedTile> EveryTile(const std::vector<Pattern>& set, Random& random
     return fixed;
 }
 
-// The cells no more than `radius` steps from the cell.
-std::vector<bool> Near(const Board& board, int cell, int radius) {
-    std::vector<bool> near(static_cast<std::size_t>(board.Size()));
-    near[static_cast<std::size_t>(cell)] = true;
-    std::vector<int> ring{cell};
-    for (int step = 0; step < radius; ++step) {
-        std::vector<int> next;
-        for (const int at : ring) {
-            for (const int neighbour : board.Neighbours(at)) {
-                if (neighbour != kNoCell && !near[static_cast<std::size_t>(neighbour)]) {
-                    near[static_cast<std::size_t>(neighbour)] = true;
-                    next.push_back(neighbour);
-                }
-            }
-        }
-        ring = std::move(next);
-    }
-    return near;
-}
-
-// Another solution that differs from the set only near the cell, where the set's tiles further
-// off stay as they are. The solutions that taking out the cell's fixed tile lets in differ from
-// the set there, and mostly there alone: this finds most of them in a small search, where the
-// whole search may go through much of the board before it comes on one.
-Ending OtherNearby(const Puzzle& puzzle, const std::vector<Pattern>& set, int cell,
-                   const StopRule& stop, std::vector<Pattern>& other, Counters& figures) {
-    const std::vector<bool> near = Near(puzzle.board, cell, kNearby);
-    std::vector<FixedTile> held(puzzle.fixed.begin(), puzzle.fixed.end());
-    std::vector<bool> fixed(set.size());
-    for (const FixedTile& tile : puzzle.fixed)
-        fixed[static_cast<std::size_t>(tile.cell)] = true;
-    for (std::size_t at = 0; at < set.size(); ++at) {
-        if (!near[at] && !fixed[at])
-            held.push_back({static_cast<int>(at), set[at]});
-    }
-    const Ending ending =
-        OtherSolution({puzzle.board, puzzle.kinds, puzzle.border, held, puzzle.barred}, set, stop,
-                      other, figures);
-    // A turn of the board that keeps the puzzle's fixed tiles, though not the tiles held here,
-    // may carry the set onto the one found.
-    if (!other.empty() &&
-        std::ranges::any_of(TurnsKeeping(puzzle.board, puzzle.fixed), [&](const BoardTurn& turn) {
-            return Board::TurnsOnto(turn, set, other);
-        }))
-        other.clear();
-    return ending;
-}
-
 } // namespace
 
 Ending MakePuzzle(const Board& board, double plainShare, Random& random, const StopRule& stop,
@@ -95,8 +43,7 @@ Ending MakePuzzle(const Board& board, double plainShare, Random& random, const S
     made.fixed = EveryTile(made.patterns, random);
     Counters figures;
     // Taking out a fixed tile lets in no other solution where the others say where it goes. A
-    // tile kept once stays needed, as taking out more tiles only lets in more solutions. Before
-    // the whole search, one near the tile's cell is quick to find the other solution, if any.
+    // tile kept once stays needed, as taking out more tiles only lets in more solutions.
     for (std::size_t at = 0; at < made.fixed.size();) {
         const FixedTile tile = made.fixed[at];
         // With the tile the set is the only solution: any other differs from it on the tile's
@@ -107,9 +54,7 @@ Ending MakePuzzle(const Board& board, double plainShare, Random& random, const S
         ++made.steps;
         const Puzzle puzzle{board, kinds, BorderRule::Plain, made.fixed,
                             differsThere ? std::optional(tile) : std::nullopt};
-        Ending ending = OtherNearby(puzzle, made.patterns, tile.cell, stop, other, figures);
-        if (!Stopped(ending) && other.empty())
-            ending = OtherSolution(puzzle, made.patterns, stop, other, figures, jobs);
+        const Ending ending = OtherSolution(puzzle, made.patterns, stop, other, figures, jobs);
         if (Stopped(ending)) {
             made.patterns.clear();
             made.fixed.clear();
