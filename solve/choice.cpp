@@ -23,8 +23,8 @@ namespace kortiva::solve {
             ties = 1;
             if (count == 0)
                 break;
-        } else if (count == fewest && noise &&
-                   noise->Below(static_cast<std::uint64_t>(++ties)) == 0) {
+        } else if (count == fewest &&
+                   (noise ? noise->Below(static_cast<std::uint64_t>(++ties)) == 0 : cell < best)) {
             best = cell;
         }
     }

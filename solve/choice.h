@@ -9,7 +9,8 @@ namespace kortiva::solve {
 // hold.
 
 // The empty cell that can hold the fewest patterns (the first empty cell when no demand
-// constrains any), and how many it can hold. Among equals the first found, or with `noise` one at
+// constrains any), and how many it can hold. Among equals the first on the board, so that the
+// choice depends on what is placed and not on the order it came in; or with `noise` one at
 // random.
 struct CellChoice {
     int cell;

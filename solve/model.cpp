@@ -192,6 +192,7 @@ Model::KindChoice Model::FewestPlaces(int cap) const noexcept {
 }
 
 void Model::Places(int kind, std::vector<Placement>& out) const {
+    const std::size_t begin = out.size();
     const std::uint64_t* patterns = mOfKind.data() + static_cast<std::size_t>(kind) * mWords;
     for (const int cell : mConstrained) {
         const std::uint64_t* fitting = Fitting(cell);
@@ -203,6 +204,10 @@ void Model::Places(int kind, std::vector<Placement>& out) const {
                      mPatterns[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]});
         }
     }
+    // The constrained cells come in the order that placing and taking out left them in.
+    std::stable_sort(
+        out.begin() + static_cast<std::ptrdiff_t>(begin), out.end(),
+        [](const Placement& one, const Placement& other) { return one.cell < other.cell; });
 }
 
 bool Model::Holds(int cell, Pattern pattern) const noexcept {

@@ -94,7 +94,8 @@ public:
         int cell;
         Pattern pattern;
     };
-    // Appends the places that a tile of the kind fits on the constrained cells to `out`.
+    // Appends the places that a tile of the kind fits on the constrained cells to `out`, in the
+    // order of the cells on the board.
     void Places(int kind, std::vector<Placement>& out) const;
 
     // Whether every empty neighbour of the cell could still be filled with the pattern placed

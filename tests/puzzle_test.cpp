@@ -111,23 +111,43 @@ TEST_F(PuzzleTest, FixedTilesCanLeaveNoSolution) {
 // branches in that order are those of one thread: every run on any number of threads gives the
 // same answer. The second is turned to differ from the first in as few cells as any of its turns.
 TEST(CheckUniqueTest, SameAnswerOnAnyThreads) {
-    const Board board = Board::Hexagon(3);
+    struct Asked {
+        std::string name;
+        Board board;
+        Kinds kinds;
+        std::vector<FixedTile> fixed;
+    };
+    std::vector<Asked> cases;
     for (const std::uint64_t seed : {5u, 6u}) {
-        const Kinds kinds(testing::RandomBag(board, 1.0 / 3, seed));
+        cases.push_back({"side-3 bag " + std::to_string(seed),
+                         Board::Hexagon(3),
+                         Kinds(testing::RandomBag(Board::Hexagon(3), 1.0 / 3, seed)),
+                         {}});
+    }
+    // A side-4 puzzle with a fixed tile taken out again: a thread comes to a branch after other
+    // branches than one thread does, and must still search it the same way.
+    Random random(1);
+    MadePuzzle made;
+    ASSERT_EQ(MakePuzzle(Board::Hexagon(4), 1.0 / 3, random, {}, made), Ending::Complete);
+    made.fixed.erase(made.fixed.begin() + 2);
+    cases.push_back({"side-4 puzzle less a tile", Board::Hexagon(4), Kinds(TilesOf(made.patterns)),
+                     made.fixed});
+    for (const Asked& asked : cases) {
+        const Puzzle puzzle{asked.board, asked.kinds, BorderRule::Plain, asked.fixed};
         Uniqueness alone;
         Counters figures;
-        ASSERT_EQ(CheckUnique({board, kinds}, {}, alone, figures, 1), Ending::Complete);
-        ASSERT_FALSE(alone.second.empty());
+        ASSERT_EQ(CheckUnique(puzzle, {}, alone, figures, 1), Ending::Complete);
+        ASSERT_FALSE(alone.second.empty()) << asked.name;
         for (int run = 0; run < 5; ++run) {
             Uniqueness shared;
-            ASSERT_EQ(CheckUnique({board, kinds}, {}, shared, figures, 2), Ending::Complete);
-            EXPECT_EQ(shared.first, alone.first) << "seed " << seed << ", run " << run;
-            EXPECT_EQ(shared.second, alone.second) << "seed " << seed << ", run " << run;
+            ASSERT_EQ(CheckUnique(puzzle, {}, shared, figures, 2), Ending::Complete);
+            EXPECT_EQ(shared.first, alone.first) << asked.name << ", run " << run;
+            EXPECT_EQ(shared.second, alone.second) << asked.name << ", run " << run;
         }
-        for (const BoardTurn& turn : board.Turns()) {
+        for (const BoardTurn& turn : TurnsKeeping(asked.board, asked.fixed)) {
             EXPECT_GE(DifferingCells(alone.first, Board::Turned(turn, alone.second)),
                       DifferingCells(alone.first, alone.second))
-                << "seed " << seed << ", turned by " << turn.steps;
+                << asked.name << ", turned by " << turn.steps;
         }
     }
 }
