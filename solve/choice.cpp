@@ -9,10 +9,10 @@ namespace kortiva::solve {
 // Counting options is most of choosing a cell: with the processor's popcnt where it has one (the
 // package's baseline does not promise it), searches and counts take a tenth less time.
 [[gnu::target_clones("popcnt", "default")]] CellChoice FewestOptions(const Model& model,
-                                                                     Random* noise) {
+                                                                     Random* noise, Ties ties) {
     int best = kNoCell;
     int fewest = std::numeric_limits<int>::max();
-    int ties = 0;
+    int equals = 0;
     for (const int cell : model.Constrained()) {
         // One more than the fewest so far tells a tie from a worse cell.
         const int count = model.OptionCount(
@@ -20,11 +20,12 @@ namespace kortiva::solve {
         if (count < fewest) {
             best = cell;
             fewest = count;
-            ties = 1;
+            equals = 1;
             if (count == 0)
                 break;
         } else if (count == fewest &&
-                   (noise ? noise->Below(static_cast<std::uint64_t>(++ties)) == 0 : cell < best)) {
+                   (noise ? noise->Below(static_cast<std::uint64_t>(++equals)) == 0
+                          : ties == Ties::FirstOnBoard && cell < best)) {
             best = cell;
         }
     }

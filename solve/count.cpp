@@ -41,7 +41,7 @@ void Counting::Collect(int cell) {
 }
 
 bool Counting::NextPlaces() {
-    const CellChoice choice = FewestOptions(mModel);
+    const CellChoice choice = FewestOptions(mModel, nullptr, Ties::FirstOnBoard);
     // A lone tile with fewer places than the cell has patterns is placed instead: every solution
     // holds it in exactly one of them.
     const Model::KindChoice lone =
