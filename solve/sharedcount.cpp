@@ -394,14 +394,14 @@ Ending SharedFind::Each(const Look& look, Which which, const StopRule& stop, Cou
     return workers.Halted() ? workers.Cause() : Ending::TimeLimit;
 }
 
-Ending SharedFind::Find(const Counting::SolutionTest& wanted, Which which, const StopRule& stop,
+Ending SharedFind::Find(const Counting::SolutionTest& wanted, const StopRule& stop,
                         std::vector<Pattern>& found, Counters& figures) {
     std::vector<std::vector<Pattern>> foundIn(mBranches.size());
     std::size_t endedAt = 0;
     const Ending ending =
         Each([&](Counting& counting, const Branch& branch,
                  std::size_t at) { return counting.Find(wanted, foundIn[at], &branch); },
-             which, stop, figures, endedAt);
+             Which::Any, stop, figures, endedAt);
     found = ending == Ending::Limit ? std::move(foundIn[endedAt]) : std::vector<Pattern>{};
     return ending;
 }

@@ -73,9 +73,9 @@ public:
     Ending Each(const Look& look, Which which, const StopRule& stop, Counters& figures,
                 std::size_t& endedAt);
 
-    // A solution that `wanted` takes, or none; `wanted` may be called from several threads at
-    // once.
-    Ending Find(const Counting::SolutionTest& wanted, Which which, const StopRule& stop,
+    // A solution that `wanted` takes, the first that any thread finds, or none; `wanted` may be
+    // called from several threads at once.
+    Ending Find(const Counting::SolutionTest& wanted, const StopRule& stop,
                 std::vector<Pattern>& found, Counters& figures);
 
 private:

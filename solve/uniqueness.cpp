@@ -72,7 +72,7 @@ Ending OtherSolution(const Puzzle& puzzle, const std::vector<Pattern>& known, co
     const std::vector<BoardTurn> turns = TurnsKeeping(puzzle.board, puzzle.fixed);
     return SharedFind(puzzle, jobs)
         .Find([&](const std::vector<Pattern>& solution) { return !TurnOf(turns, known, solution); },
-              SharedFind::Which::Any, stop, other, figures);
+              stop, other, figures);
 }
 
 Ending FirstSolution(const Puzzle& puzzle, const StopRule& stop, std::vector<Pattern>& solution,
