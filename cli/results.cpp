@@ -255,11 +255,20 @@ void ResultWriter::Write(const GeneratedResult& result, pile::OutputFile* output
             fixing && !result.tiles.empty() ? OutputName(result.fixedOutput) : Json(nullptr);
         object["fixed"] =
             fixing && !result.tiles.empty() ? TileArray(result.fixed, true) : Json(nullptr);
+        object["untried"] = fixing && !result.tiles.empty() ? Json(result.untried) : Json(nullptr);
         mOut << pile::JsonLine(object);
     } else if (result.tiles.empty()) {
         pile::TellRemark(mErr, "generate: " + why);
-    } else if (!mQuiet && !result.fixedOutput.empty()) {
-        pile::TellRemark(mErr, "generate: one solution up to turning the board with " +
+    } else if (solve::Stopped(result.ending) || (!mQuiet && !result.fixedOutput.empty())) {
+        // Stopped, the puzzle is written as it stands, and said so even where quiet.
+        const std::string stopped =
+            solve::Stopped(result.ending)
+                ? StopWords(result.ending) + " with " +
+                      pile::Counted(result.untried, "fixed tile", "fixed tiles") +
+                      " not yet tried, which may not be needed: "
+                : std::string();
+        pile::TellRemark(mErr, "generate: " + stopped +
+                                   "one solution up to turning the board with " +
                                    pile::Counted(std::ssize(result.fixed), "tile", "tiles") +
                                    " of " + std::to_string(result.cells) + " fixed, after " +
                                    Tried(result) + " (seed " + std::to_string(result.seed) + ")");

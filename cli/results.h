@@ -82,6 +82,8 @@ struct GeneratedResult : Result {
     std::string fixedOutput;
     std::vector<ListedTile> fixed;
     std::int64_t steps = 0;
+    // Where the work stopped, the fixed tiles not yet tried for taking out.
+    std::int64_t untried = 0;
 };
 
 // Writes each result as text (a pile on standard output or in its file, remarks and reasons on

@@ -237,7 +237,9 @@ CLI::App* AddGenerate(CLI::App& app, GenerateOptions& generate) {
     AddCommon(*command, generate.common, "Write the pile to OUT (standard output without it)");
     command->footer("Exit status: 0 when the set was written, 2 for bad options or an output "
                     "that cannot be written, 3 when the time limit or Ctrl-C stopped --unique "
-                    "before it found a set.");
+                    "before it found a set, or --fixed-output before it tried every fixed tile "
+                    "(the puzzle is then written as it stands: still one solution, but some "
+                    "fixed tiles may not be needed).");
     return command;
 }
 

@@ -301,6 +301,7 @@ std::vector<solve::Pattern> Puzzle(const GenerateOptions& options, const solve::
         solve::MakePuzzle(board, options.plainShare, random, stop, made, JobsFor(options.jobs));
     result.sets += made.sets;
     result.steps = made.steps;
+    result.untried = static_cast<std::int64_t>(made.untried);
     for (const solve::FixedTile& tile : made.fixed)
         result.fixed.push_back({board.Cells()[static_cast<std::size_t>(tile.cell)],
                                 reader::EdgeCodesOf(grid::EdgeKinds::FromBits(tile.pattern))});

@@ -44,6 +44,7 @@ Ending MakePuzzle(const Board& board, double plainShare, Random& random, const S
     Counters figures;
     // Taking out a fixed tile lets in no other solution where the others say where it goes. A
     // tile kept once stays needed, as taking out more tiles only lets in more solutions.
+    Ending ending = Ending::Complete;
     for (std::size_t at = 0; at < made.fixed.size();) {
         const FixedTile tile = made.fixed[at];
         // With the tile the set is the only solution: any other differs from it on the tile's
@@ -54,18 +55,18 @@ Ending MakePuzzle(const Board& board, double plainShare, Random& random, const S
         ++made.steps;
         const Puzzle puzzle{board, kinds, BorderRule::Plain, made.fixed,
                             differsThere ? std::optional(tile) : std::nullopt};
-        const Ending ending = OtherSolution(puzzle, made.patterns, stop, other, figures, jobs);
-        if (Stopped(ending)) {
-            made.patterns.clear();
-            made.fixed.clear();
-            return ending;
-        }
-        if (!other.empty())
+        ending = OtherSolution(puzzle, made.patterns, stop, other, figures, jobs);
+        // Stopped, the tile goes back: with it, the fixed tiles still leave one solution.
+        if (Stopped(ending) || !other.empty())
             made.fixed.insert(made.fixed.begin() + static_cast<std::ptrdiff_t>(at++), tile);
+        if (Stopped(ending)) {
+            made.untried = made.fixed.size() - at + 1;
+            break;
+        }
     }
     std::sort(made.fixed.begin(), made.fixed.end(),
               [](const FixedTile& one, const FixedTile& other) { return one.cell < other.cell; });
-    return Ending::Complete;
+    return Stopped(ending) ? ending : Ending::Complete;
 }
 
 } // namespace kortiva::solve

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,6 +230,32 @@ TEST(MakePuzzleTest, FixedTilesAreFewAndAllNeeded) {
             EXPECT_EQ(remade.fixed[at].cell, made.fixed[at].cell);
             EXPECT_EQ(remade.fixed[at].pattern, made.fixed[at].pattern);
         }
+    }
+}
+
+// Stopped, the work still leaves a puzzle: the set is the only solution with the fixed tiles as
+// they stand, and those not yet tried are counted. At once, every tile stays fixed; later, some
+// have been taken out.
+TEST(MakePuzzleTest, StoppedLeavesTheSetTheOnlySolution) {
+    for (const int side : {5, 6}) {
+        const Board board = Board::Hexagon(side);
+        Random random(1);
+        MadePuzzle made;
+        StopRule stop;
+        stop.deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(side == 5 ? 0 : 100);
+        ASSERT_EQ(MakePuzzle(board, 1.0 / 3, random, stop, made), Ending::TimeLimit);
+        ASSERT_EQ(made.patterns.size(), static_cast<std::size_t>(board.Size()));
+        if (side == 5) {
+            EXPECT_EQ(made.untried, made.fixed.size());
+        }
+        EXPECT_GE(made.untried, 1u);
+        EXPECT_LE(made.untried, made.fixed.size());
+        EXPECT_TRUE(std::is_sorted(
+            made.fixed.begin(), made.fixed.end(),
+            [](const FixedTile& one, const FixedTile& other) { return one.cell < other.cell; }));
+        const Kinds kinds(TilesOf(made.patterns));
+        EXPECT_FALSE(testing::ListsAnother(board, kinds, made.fixed, made.patterns)) << side;
     }
 }
 
