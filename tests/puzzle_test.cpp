@@ -234,19 +234,23 @@ TEST(MakePuzzleTest, FixedTilesAreFewAndAllNeeded) {
 }
 
 // Stopped, the work still leaves a puzzle: the set is the only solution with the fixed tiles as
-// they stand, and those not yet tried are counted. At once, every tile stays fixed; later, some
-// have been taken out.
+// they stand, and those not yet tried are counted.
 TEST(MakePuzzleTest, StoppedLeavesTheSetTheOnlySolution) {
-    for (const int side : {5, 6}) {
-        const Board board = Board::Hexagon(side);
+    struct Stop {
+        int side;
+        std::chrono::milliseconds after;
+        bool everyTileUntried; // stopped at once, every tile stays fixed; later, some are out
+    };
+    for (const Stop& row : {Stop{5, std::chrono::milliseconds(0), true},
+                            Stop{6, std::chrono::milliseconds(100), false}}) {
+        const Board board = Board::Hexagon(row.side);
         Random random(1);
         MadePuzzle made;
         StopRule stop;
-        stop.deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(side == 5 ? 0 : 100);
+        stop.deadline = std::chrono::steady_clock::now() + row.after;
         ASSERT_EQ(MakePuzzle(board, 1.0 / 3, random, stop, made), Ending::TimeLimit);
         ASSERT_EQ(made.patterns.size(), static_cast<std::size_t>(board.Size()));
-        if (side == 5) {
+        if (row.everyTileUntried) {
             EXPECT_EQ(made.untried, made.fixed.size());
         }
         EXPECT_GE(made.untried, 1u);
@@ -255,7 +259,7 @@ TEST(MakePuzzleTest, StoppedLeavesTheSetTheOnlySolution) {
             made.fixed.begin(), made.fixed.end(),
             [](const FixedTile& one, const FixedTile& other) { return one.cell < other.cell; }));
         const Kinds kinds(TilesOf(made.patterns));
-        EXPECT_FALSE(testing::ListsAnother(board, kinds, made.fixed, made.patterns)) << side;
+        EXPECT_FALSE(testing::ListsAnother(board, kinds, made.fixed, made.patterns)) << row.side;
     }
 }
 
