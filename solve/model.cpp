@@ -55,6 +55,8 @@ Model::Model(const Board& board, const Kinds& kinds, BorderRule border,
     ListPatterns();
     FindFitting();
     mAvailable.assign(mWords, 0);
+    mKindFitsAt.assign(static_cast<std::size_t>(kPatterns), -1);
+    mLone.reserve(static_cast<std::size_t>(kinds.Count()));
     for (int kind = 0; kind < kinds.Count(); ++kind)
         Mark(kind, true);
     if (border == BorderRule::Plain)
@@ -169,24 +171,47 @@ void Model::Mark(int kind, bool left) noexcept {
             left ? mAvailable[word] | patterns[word] : mAvailable[word] & ~patterns[word];
 }
 
-Model::KindChoice Model::FewestPlaces(int cap) const noexcept {
+std::int32_t Model::FindKindFits(Pattern demand) const {
+    const auto at = static_cast<std::int32_t>(mKindFits.size());
+    mKindFits.resize(mKindFits.size() + static_cast<std::size_t>(mKinds.Count()));
+    std::uint8_t* fits = mKindFits.data() + at;
+    const std::uint64_t* fitting = mFitting.data() + demand * mWords;
+    for (std::size_t word = 0; word < mWords; ++word) {
+        for (std::uint64_t bits = fitting[word]; bits != 0; bits &= bits - 1)
+            ++fits[mKinds.KindOf(
+                mPatterns[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))])];
+    }
+    mKindFitsAt[demand] = at;
+    return at;
+}
+
+Model::KindChoice Model::FewestPlaces(int cap) const {
     KindChoice best{-1, cap};
     if (mConstrained.size() != static_cast<std::size_t>(Size() - mPlacedCount))
         return best;
-    for (const int cell : mConstrained) {
-        const std::uint64_t* fitting = Fitting(cell);
-        for (std::size_t word = 0; word < mWords; ++word) {
-            for (std::uint64_t bits = fitting[word] & mAvailable[word] & Unbarred(cell, word);
-                 bits != 0; bits &= bits - 1)
-                ++mPlaceCounts[static_cast<std::size_t>(mKinds.KindOf(
-                    mPatterns[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]))];
+    // Only kinds with one tile left count, and those are all available: each cell's share is its
+    // demand's, less the barred placement.
+    int* places = mPlaceCounts.data();
+    mLone.clear();
+    for (int kind = 0; kind < mKinds.Count(); ++kind) {
+        if (mLeft[static_cast<std::size_t>(kind)] == 1) {
+            mLone.push_back(kind);
+            places[kind] = 0;
         }
     }
-    for (int kind = 0; kind < mKinds.Count(); ++kind) {
-        int& places = mPlaceCounts[static_cast<std::size_t>(kind)];
-        if (mLeft[static_cast<std::size_t>(kind)] == 1 && places < best.places)
-            best = {kind, places};
-        places = 0;
+    for (const int cell : mConstrained) {
+        const std::uint8_t* fits = KindFits(mDemands[static_cast<std::size_t>(cell)]);
+        for (const int kind : mLone)
+            places[kind] += fits[kind];
+    }
+    if (mBarredCell != kNoCell && mPlaced[static_cast<std::size_t>(mBarredCell)] == 0) {
+        const Pattern demand = mDemands[static_cast<std::size_t>(mBarredCell)];
+        if ((mBarredPattern & Decided(demand)) == demand)
+            --places[mKinds.KindOf(mBarredPattern)];
+    }
+    for (const int kind : mLone) {
+        if (places[kind] < best.places)
+            best = {kind, places[kind]};
     }
     return best;
 }

@@ -88,7 +88,7 @@ public:
         int kind;
         int places;
     };
-    KindChoice FewestPlaces(int cap) const noexcept;
+    KindChoice FewestPlaces(int cap) const;
     // A place of a tile: its cell and its pattern there.
     struct Placement {
         int cell;
@@ -117,6 +117,13 @@ private:
         return mFitting.data() + mDemands[static_cast<std::size_t>(cell)] * mWords;
     }
     void Mark(int kind, bool left) noexcept;
+    // How many patterns of each kind meet the demand.
+    const std::uint8_t* KindFits(Pattern demand) const {
+        const std::int32_t known = mKindFitsAt[demand];
+        const std::int32_t at = known >= 0 ? known : FindKindFits(demand);
+        return mKindFits.data() + at;
+    }
+    std::int32_t FindKindFits(Pattern demand) const;
     // The patterns of one word of the bit sets that the cell may hold, as far as the barred
     // placement goes.
     std::uint64_t Unbarred(int cell, std::size_t word) const noexcept {
@@ -134,6 +141,11 @@ private:
     std::vector<std::uint64_t> mOfKind;    // for each kind, its patterns
     std::vector<std::uint64_t> mAvailable; // the patterns of kinds with tiles left
     mutable std::vector<int> mPlaceCounts; // per kind, while FewestPlaces counts
+    mutable std::vector<int> mLone;        // the kinds with one tile left, while it counts
+    // For the demands met so far, how many patterns of each kind meet each, and where in
+    // mKindFits each demand's counts begin (-1 before it is met).
+    mutable std::vector<std::uint8_t> mKindFits;
+    mutable std::vector<std::int32_t> mKindFitsAt;
     std::vector<Pattern> mDemands;
     std::vector<Pattern> mPlaced;       // 0 while empty
     std::vector<std::uint8_t> mDecided; // slots that a demand decides

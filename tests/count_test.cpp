@@ -4,6 +4,7 @@
 #include "solve/estimate.h"
 #include "solve/generate.h"
 #include "solve/kinds.h"
+#include "solve/model.h"
 #include "solve/number.h"
 #include "solve/sharedcount.h"
 
@@ -83,6 +84,44 @@ INSTANTIATE_TEST_SUITE_P(Boards, SharedCountTest, ::testing::Values(
     ShareCase{"BarredPlainCentre",  3, 0, 0.8,     2, BorderRule::Plain, false, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// The count's choice of a tile that is the last of its kind agrees with the listing of its places
+// as the board fills, where one tile is barred from its cell: at the end that tile, with only
+// its barred place left, has none.
+TEST(FewestPlacesTest, AgreeWithTheListedPlaces) {
+    const Board board = Board::Hexagon(3);
+    Random random(3);
+    const std::vector<Pattern> set = RandomFitting(board, 1.0 / 3, random);
+    const Kinds kinds(TilesOf(set));
+    const auto lone = [&](int kind) { return kinds.Tiles()[static_cast<std::size_t>(kind)] == 1; };
+    int barred = 0;
+    while (!lone(kinds.KindOf(set[static_cast<std::size_t>(barred)])))
+        ++barred;
+    Model model(board, kinds, BorderRule::Plain, {},
+                FixedTile{barred, set[static_cast<std::size_t>(barred)]});
+    std::vector<Model::Placement> places;
+    const auto placesOf = [&](int kind) {
+        places.clear();
+        model.Places(kind, places);
+        return static_cast<int>(places.size());
+    };
+    for (int cell = 0; cell < board.Size(); ++cell) {
+        if (cell != barred)
+            model.Place(cell, set[static_cast<std::size_t>(cell)]);
+        const Model::KindChoice choice = model.FewestPlaces(Model::kMaxOptions);
+        if (choice.kind < 0)
+            continue;
+        EXPECT_EQ(choice.places, placesOf(choice.kind)) << "after cell " << cell;
+        for (int kind = 0; kind < kinds.Count(); ++kind) {
+            if (model.TilesLeft(kind) == 1) {
+                EXPECT_GE(placesOf(kind), choice.places) << "after cell " << cell;
+            }
+        }
+    }
+    const Model::KindChoice last = model.FewestPlaces(Model::kMaxOptions);
+    EXPECT_EQ(last.kind, kinds.KindOf(set[static_cast<std::size_t>(barred)]));
+    EXPECT_EQ(last.places, 0);
+}
 
 TEST(SolutionCountTest, ReadsAndWritesEveryDigitAndStopsAtTheLargest) {
     const SolutionCount twoTo64 = SolutionCount{1} << 64;
