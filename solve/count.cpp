@@ -3,6 +3,7 @@
 #include "solve/choice.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace kortiva::solve {
@@ -40,12 +41,13 @@ void Counting::Collect(int cell) {
         mPlaces.push_back({cell, mOptions[static_cast<std::size_t>(option)]});
 }
 
-bool Counting::NextPlaces() {
+bool Counting::NextPlaces(bool loneFirst) {
     const CellChoice choice = FewestOptions(mModel, nullptr, Ties::FirstOnBoard);
-    // A lone tile with fewer places than the cell has patterns is placed instead: every solution
-    // holds it in exactly one of them.
+    // A lone tile is placed instead in each of its places: every solution holds it in exactly
+    // one of them.
+    const int fewerThan = loneFirst ? std::numeric_limits<int>::max() : choice.options;
     const Model::KindChoice lone =
-        choice.options > 1 ? mModel.FewestPlaces(choice.options) : Model::KindChoice{-1, 0};
+        choice.options > 1 ? mModel.FewestPlaces(fewerThan) : Model::KindChoice{-1, 0};
     if (choice.options == 0 || (lone.kind >= 0 && lone.places == 0)) {
         ++mCounters.deadEnds;
         return false;
@@ -76,7 +78,11 @@ SolutionCount Counting::Below() {
     if (ShouldStop())
         return 0;
     const std::size_t begin = mPlaces.size();
-    if (!NextPlaces())
+    // Counting every solution, the lone tile first spares a quarter of the placements of side-3
+    // bags. Looking for one solution it made side-5 puzzles slower, one of them ten times; and
+    // the cut and the estimate's paths keep the other rule, under which the estimate's spread is
+    // smaller.
+    if (!NextPlaces(mWanted == nullptr))
         return 0;
     const std::size_t end = mPlaces.size();
     SolutionCount solutions = 0;

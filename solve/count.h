@@ -84,8 +84,10 @@ public:
 private:
     SolutionCount Below();
     // Appends the placements to try next to mPlaces: the patterns of the cell that can hold the
-    // fewest, or the places of a lone tile that has fewer. False at a dead end.
-    bool NextPlaces();
+    // fewest, or the places of a lone tile (the last of its kind) that has fewer, or with
+    // `loneFirst` the lone tile with the fewest places wherever no cell can hold only one
+    // pattern. False at a dead end.
+    bool NextPlaces(bool loneFirst = false);
     // Drops the placements to try from `begin` on that would leave a neighbour nothing to hold.
     void DropBlocked(std::size_t begin);
     SolutionCount Unturned(const BoardTurn& turn, const std::vector<std::vector<int>>& orbits,
