@@ -79,7 +79,7 @@ SolutionCount Counting::Below() {
         return 0;
     const std::size_t begin = mPlaces.size();
     // Counting every solution, the lone tile first spares a quarter of the placements of side-3
-    // bags. Looking for one solution it made side-5 puzzles slower, one of them ten times; and
+    // bags. Looking for one solution it made side-5 puzzles slower, one of them fifty times; and
     // the cut and the estimate's paths keep the other rule, under which the estimate's spread is
     // smaller.
     if (!NextPlaces(mWanted == nullptr))
