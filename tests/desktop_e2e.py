@@ -159,12 +159,26 @@ class Desktop:
             raise CheckFailed("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=f":{display}", QT_QPA_PLATFORM="xcb")
         self.env.pop("XAUTHORITY", None)
-        openbox = self.start(["openbox", "--config-file", "/etc/xdg/openbox/rc.xml"], "openbox.log")
+        # Openbox has, rarely, ended at once with status 1 on a loaded machine; one more start
+        # tells such a hiccup from a real fault, and its own words go into the failure.
+        for attempt in (1, 2):
+            try:
+                self.start_window_manager(f"openbox-{attempt}.log")
+                return
+            except CheckFailed as error:
+                if attempt == 2:
+                    raise
+                print(f"starting again after: {error}")
+
+    def start_window_manager(self, log):
+        openbox = self.start(["openbox", "--config-file", "/etc/xdg/openbox/rc.xml"], log)
 
         def managed():
             if openbox.poll() is not None:
+                with open(os.path.join(self.output, log)) as said:
+                    words = said.read().strip() or "nothing on its standard error"
                 raise CheckFailed(f"openbox ended with status {openbox.returncode} before it "
-                                  "managed the screen")
+                                  f"managed the screen: {words}")
             return "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
 
         self.wait_for(managed, "openbox to manage the screen", STARTUP_TIMEOUT)
