@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,14 @@ std::string Program(const solve::Board& board, const std::vector<solve::Pattern>
 }
 
 } // namespace
+
+bool AspPeer::Available() {
+    if (std::system("command -v gringo >/dev/null && command -v clasp >/dev/null") == 0)
+        return true;
+    std::fprintf(stderr, "gringo or clasp is missing, so the answer-set peer is left out "
+                         "(scripts/install-packages gringo clasp)\n");
+    return false;
+}
 
 AspPeer::AspPeer(const solve::Board& board, const std::vector<solve::Pattern>& set)
     : mBoard(board), mSet(set), mProgram(Program(board, set)) {}

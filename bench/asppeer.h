@@ -18,6 +18,10 @@ class AspPeer {
 public:
     AspPeer(const solve::Board& board, const std::vector<solve::Pattern>& set);
 
+    // Whether gringo and clasp can be run; when not, says so on standard error, since without
+    // them every answer would read as stopped.
+    static bool Available();
+
     enum class Answer { Found, None, Stopped };
     // A solution of the set with the fixed tiles that is not its own turned, in `other`.
     Answer Other(const std::vector<solve::FixedTile>& fixed, Deadline deadline,

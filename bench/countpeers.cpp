@@ -52,6 +52,7 @@ Counted Count(const solve::Puzzle& puzzle, int jobs, double cap) {
 int main(int argc, char* argv[]) {
     const auto [seeds, cap, peersUpTo, plain, sides] =
         bench::ParsePeerArguments(argc, argv, 1, {.cap = 10, .peersUpTo = 4, .sides = {}});
+    const bool peer = bench::AspPeer::Available();
     for (const int side : sides) {
         const solve::Board board = solve::Board::Hexagon(side);
         std::vector<double> one, two, nodes, errors, clasp;
@@ -84,7 +85,7 @@ int main(int argc, char* argv[]) {
                 errors.push_back(std::max(ratio, 1 / ratio));
                 inside += alone.solutions >= estimate.low && alone.solutions <= estimate.high;
             }
-            if (side > peersUpTo)
+            if (!peer || side > peersUpTo)
                 continue;
             std::int64_t models = 0;
             const Clock::time_point start = Clock::now();

@@ -76,6 +76,7 @@ Made PeerPuzzle(const solve::Board& board, const std::vector<solve::Pattern>& se
 int main(int argc, char** argv) {
     const auto [seeds, cap, peersUpTo, plain, sides] =
         bench::ParsePeerArguments(argc, argv, 1, {.cap = 300, .peersUpTo = 5, .sides = {}});
+    const bool peer = bench::AspPeer::Available();
     for (const int side : sides) {
         const solve::Board board = solve::Board::Hexagon(side);
         std::vector<double> made, shares, proofs, peerMade, peerShares;
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
             } else {
                 std::printf(" > %.0f s", cap);
             }
-            if (side <= peersUpTo) {
+            if (peer && side <= peersUpTo) {
                 solve::Random again(static_cast<std::uint64_t>(seed));
                 const Made peer =
                     PeerPuzzle(board, solve::RandomFitting(board, plain, again), seed, cap);
