@@ -46,7 +46,8 @@ public:
     void AddExact(double count) noexcept { mValue += count, mKnown += count; }
     void Add(const SampleMean& mean, double atLeast) noexcept {
         mValue += std::fmax(mean.Mean(), atLeast);
-        mKnown += atLeast;
+        // A probe that scored anything reached a solution, so the branch has at least one.
+        mKnown += std::fmax(atLeast, mean.Mean() > 0 ? 1 : 0);
         mVariance += mean.MeanVariance();
         mProbes += mean.Count();
     }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -164,6 +165,29 @@ TEST(EstimateTest, IntervalsHoldTheExactCount) {
     }
     EXPECT_GE(inside, 33);
     EXPECT_GE(nearby, 32);
+}
+
+// The normal interval of a few wild probes reaches below zero; its low end is what is known.
+TEST(EstimateTest, LowEndIsWhatTheProbesAndTheCountShow) {
+    struct Case {
+        std::vector<double> probes;
+        double counted;
+        double low;
+    };
+    for (const auto& [probes, counted, low] : std::vector<Case>{
+             {{0, 0, 0, 90}, 0, 1}, // one probe reached a solution
+             {{0, 0, 0, 90}, 5, 5}, // the stopped count had found five
+             {{0, 0, 0, 0}, 0, 0},  // nothing seen: none may exist
+         }) {
+        SampleMean mean;
+        for (const double probe : probes)
+            mean.Add(probe);
+        EstimateSum sum;
+        sum.Add(mean, counted);
+        const Estimate estimate = sum.Result();
+        EXPECT_EQ(estimate.low, low) << "counted " << counted;
+        EXPECT_EQ(estimate.value, std::max(mean.Mean(), counted));
+    }
 }
 
 } // namespace
