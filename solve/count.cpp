@@ -18,8 +18,8 @@ SolutionCount Tally::UpToTurning() const noexcept {
 
 Counting::Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop,
                    std::span<const FixedTile> fixed, std::optional<FixedTile> barred)
-    : mBoard(board), mModel(board, kinds, border, fixed, barred), mWatch(std::move(stop)),
-      mOptions(Model::kMaxOptions) {}
+    : mBoard(board), mModel(board, kinds, border, fixed, barred), mDomains(mModel),
+      mWatch(std::move(stop)), mOptions(Model::kMaxOptions) {}
 
 bool Counting::ShouldStop() {
     if (mStopped || (mLimit > 0 && mFound >= mLimit) || (mWantedFound && !mWantedFound->empty()))
@@ -42,18 +42,24 @@ void Counting::Collect(int cell) {
 }
 
 bool Counting::NextPlaces(bool loneFirst) {
-    const CellChoice choice = FewestOptions(mModel, nullptr, Ties::FirstOnBoard);
+    const CellChoice choice =
+        mNarrowing ? mDomains.FewestOptions() : FewestOptions(mModel, nullptr, Ties::FirstOnBoard);
     // A lone tile is placed instead in each of its places: every solution holds it in exactly
     // one of them.
     const int fewerThan = loneFirst ? std::numeric_limits<int>::max() : choice.options;
-    const Model::KindChoice lone =
-        choice.options > 1 ? mModel.FewestPlaces(fewerThan) : Model::KindChoice{-1, 0};
+    Model::KindChoice lone{-1, 0};
+    if (choice.options > 1)
+        lone = mNarrowing ? mDomains.FewestPlaces(fewerThan) : mModel.FewestPlaces(fewerThan);
     if (choice.options == 0 || (lone.kind >= 0 && lone.places == 0)) {
         ++mCounters.deadEnds;
         return false;
     }
-    if (lone.kind >= 0)
+    if (lone.kind >= 0 && mNarrowing)
+        mDomains.Places(lone.kind, mPlaces);
+    else if (lone.kind >= 0)
         mModel.Places(lone.kind, mPlaces);
+    else if (mNarrowing)
+        mDomains.Options(choice.cell, mPlaces);
     else
         Collect(choice.cell);
     return true;
@@ -88,12 +94,18 @@ SolutionCount Counting::Below() {
     SolutionCount solutions = 0;
     for (std::size_t at = begin; at < end && !ShouldStop(); ++at) {
         const Model::Placement place = mPlaces[at];
-        if (!mModel.LeavesRoom(place.cell, place.pattern)) {
+        // The narrowed sets hold no placement that leaves a neighbour nothing.
+        if (!mNarrowing && !mModel.LeavesRoom(place.cell, place.pattern)) {
             ++mCounters.deadEnds;
             continue;
         }
         Place(place.cell, place.pattern);
-        solutions = AddCounts(solutions, Below());
+        if (!mNarrowing || mDomains.Place(place.cell, place.pattern))
+            solutions = AddCounts(solutions, Below());
+        else
+            ++mCounters.deadEnds;
+        if (mNarrowing)
+            mDomains.Restore();
         mModel.TakeOut(place.cell);
     }
     mPlaces.resize(begin);
@@ -157,7 +169,7 @@ std::vector<Branch> Counting::Children(const Branch& branch) {
 
 Ending Counting::CountBranch(const Branch& branch, SolutionCount& solutions) {
     Enter(branch);
-    const SolutionCount below = Below();
+    const SolutionCount below = !mNarrowing || mDomains.Reset() ? Below() : 0;
     Leave(branch);
     solutions = AddCounts(solutions, MultiplyCounts(below, static_cast<SolutionCount>(mWeight)));
     mCounters.solutions = mFound;
@@ -268,6 +280,7 @@ Ending Counting::Find(const SolutionTest& wanted, std::vector<Pattern>& found,
     found.clear();
     mWanted = &wanted;
     mWantedFound = &found;
+    mNarrowing = true;
     mLimit = 0;
     mStopped = false;
     for (const Branch& root : within ? std::vector<Branch>{*within} : Roots()) {
@@ -278,6 +291,7 @@ Ending Counting::Find(const SolutionTest& wanted, std::vector<Pattern>& found,
     }
     mWanted = nullptr;
     mWantedFound = nullptr;
+    mNarrowing = false;
     if (!found.empty())
         return Ending::Limit;
     return mStopped ? mWatch.Cause() : Ending::Complete;

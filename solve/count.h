@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solve/board.h"
+#include "solve/domains.h"
 #include "solve/kinds.h"
 #include "solve/model.h"
 #include "solve/number.h"
@@ -103,6 +104,10 @@ private:
 
     const Board& mBoard;
     Model mModel;
+    Domains mDomains;
+    // Whether Below chooses from mDomains and keeps them: looking for one solution, where they
+    // spare most dead ends. A count lists many solutions, and there they cost more than they spare.
+    bool mNarrowing = false;
     StopWatch mWatch;
     Counters mCounters;
     SolutionCount mLimit = 0;

@@ -106,6 +106,8 @@ public:
     void TakeOut(int cell) noexcept;
 
 private:
+    // The narrowed sets start from the model's and read its tables of patterns as they are.
+    friend class Domains;
     void ListPatterns();
     void FindFitting();
     void DemandPlainBorder();

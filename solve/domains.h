@@ -1,0 +1,90 @@
+#pragma once
+
+#include "solve/choice.h"
+#include "solve/model.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace kortiva::solve {
+
+// What each empty cell can still hold, kept arc consistent: every pattern of a cell is of a kind
+// with tiles left, and meets some pattern of each empty neighbour across their shared edge. The
+// model's own demands see only the placed neighbours; these sets also see two empty cells that
+// can no longer fit each other, and the cells beyond them, which spares the search most of its
+// dead ends on large boards. Placing a tile narrows the sets, and Restore undoes it, level by
+// level.
+class Domains {
+public:
+    explicit Domains(const Model& model);
+
+    // The sets of the model as it stands, narrowed until consistent. False when some empty cell
+    // can hold nothing.
+    bool Reset();
+    // Saves the sets, then narrows them for the tile that the model has just placed there.
+    // False at a dead end. Restore undoes either.
+    bool Place(int cell, Pattern pattern);
+    void Restore() noexcept;
+
+    // As the model's FewestOptions, FewestPlaces, Options and Places, from the narrowed sets;
+    // the cells are taken in board order, the first of equals chosen.
+    CellChoice FewestOptions() const noexcept;
+    Model::KindChoice FewestPlaces(int cap) const;
+    void Options(int cell, std::vector<Model::Placement>& out) const;
+    void Places(int kind, std::vector<Model::Placement>& out) const;
+
+private:
+    std::uint64_t* Set(int cell) noexcept {
+        return mSets.data() + static_cast<std::size_t>(cell) * mWords;
+    }
+    const std::uint64_t* Set(int cell) const noexcept {
+        return mSets.data() + static_cast<std::size_t>(cell) * mWords;
+    }
+    bool Empty(int cell) const noexcept { return mModel.Placed(cell) == 0; }
+    // Where the tables below keep a slot's entry for an edge kind or a set of them (bits 1 to 3).
+    std::size_t At(int slot, int edges) const noexcept {
+        return static_cast<std::size_t>(slot * kEdgeSets + edges) * mWords;
+    }
+    // The patterns with the edge kind at the slot.
+    const std::uint64_t* With(int slot, int edge) const noexcept {
+        return mWith.data() + At(slot, edge);
+    }
+    // The patterns that meet, at the slot, one of a set of edge kinds across.
+    const std::uint64_t* Meeting(int slot, int edges) const noexcept {
+        return mMeeting.data() + At(slot, edges);
+    }
+    // Keeps in the cell's set only the patterns in `mask` (or, with `outside`, not in it), and
+    // queues the cell when that changed it. False when nothing is left.
+    bool Narrow(int cell, const std::uint64_t* mask, bool outside);
+    // Narrows the neighbours of each queued cell to meet it, until nothing changes.
+    bool Propagate();
+    bool Fail() noexcept;
+    // Puts the cell's set on the trail, once a level, before it changes.
+    void Keep(int cell);
+
+    static constexpr int kEdgeSets = 16;
+    static constexpr std::size_t kMostWords = (Model::kMaxOptions + 63) / 64;
+
+    const Model& mModel;
+    const std::size_t mWords;
+    std::vector<std::uint64_t> mWith;    // per slot and edge kind
+    std::vector<std::uint64_t> mMeeting; // per slot and set of edge kinds across
+    std::vector<int> mKindAt;            // per pattern, its kind
+    std::vector<std::uint64_t> mSets;    // per cell; none on a placed cell
+    // Per cell and slot, the edge kinds that its set showed there when the neighbour across was
+    // last narrowed to meet them: a neighbour needs narrowing again only when they change.
+    std::vector<std::uint8_t> mShown;
+    // What Restore puts back: for each level, where its entries begin; for each set changed
+    // on a level, the cell and its patterns before; for each shown set, where and what it was.
+    std::vector<std::pair<std::size_t, std::size_t>> mLevels;
+    std::vector<std::uint64_t> mTrail;
+    std::vector<std::pair<std::size_t, std::uint8_t>> mShownTrail;
+    std::vector<std::uint64_t> mKeptAt; // per cell, the level whose trail holds it
+    std::uint64_t mLevel = 0;           // a new number for each level entered; 0 before any
+    std::vector<int> mQueue;
+    std::vector<std::uint8_t> mQueued;
+    mutable std::vector<int> mPlaceCounts; // per kind, while FewestPlaces counts
+};
+
+} // namespace kortiva::solve
