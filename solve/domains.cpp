@@ -194,7 +194,6 @@ void Domains::Restore() noexcept {
         const std::size_t at = mTrail.size() - 1 - mWords;
         const auto cell = static_cast<int>(mTrail[at]);
         std::copy(mTrail.begin() + static_cast<std::ptrdiff_t>(at + 1), mTrail.end(), Set(cell));
-        mKeptAt[static_cast<std::size_t>(cell)] = 0;
         mTrail.resize(at);
     }
     while (mShownTrail.size() > shownTrail) {
