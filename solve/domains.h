@@ -22,8 +22,8 @@ public:
     // The sets of the model as it stands, narrowed until consistent. False when some empty cell
     // can hold nothing.
     bool Reset();
-    // Saves the sets, then narrows them for the tile that the model has just placed there.
-    // False at a dead end. Restore undoes either.
+    // Narrows the sets for the tile that the model has just placed there, keeping what it
+    // changes for Restore. False at a dead end; Restore undoes either.
     bool Place(int cell, Pattern pattern);
     void Restore() noexcept;
 
