@@ -202,20 +202,29 @@ void Domains::Restore() noexcept {
     }
 }
 
-// With the processor's popcnt where it has one, as in the model's FewestOptions.
-[[gnu::target_clones("popcnt", "default")]] CellChoice Domains::FewestOptions() const noexcept {
+// The empty cell whose set holds the fewest patterns, the first on the board among equals; with
+// the processor's popcnt where it has one, as in the model's FewestOptions. A free function, as
+// clang clones no member function for each processor.
+[[gnu::target_clones("popcnt", "default")]] CellChoice FewestInSets(const std::uint64_t* sets,
+                                                                    std::size_t words,
+                                                                    const Pattern* placed,
+                                                                    int cells) noexcept {
     CellChoice best{kNoCell, std::numeric_limits<int>::max()};
-    for (int cell = 0; cell < mModel.Size(); ++cell) {
-        if (!Empty(cell))
+    for (int cell = 0; cell < cells; ++cell) {
+        if (placed[cell] != 0)
             continue;
-        const std::uint64_t* set = Set(cell);
+        const std::uint64_t* set = sets + static_cast<std::size_t>(cell) * words;
         int count = 0;
-        for (std::size_t word = 0; word < mWords; ++word)
+        for (std::size_t word = 0; word < words; ++word)
             count += std::popcount(set[word]);
         if (count < best.options)
             best = {cell, count};
     }
     return best;
+}
+
+CellChoice Domains::FewestOptions() const noexcept {
+    return FewestInSets(mSets.data(), mWords, mModel.mPlaced.data(), mModel.Size());
 }
 
 Model::KindChoice Domains::FewestPlaces(int cap) const {
