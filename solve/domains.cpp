@@ -7,7 +7,6 @@
 namespace kortiva::solve {
 namespace {
 
-constexpr int kSlotBits = grid::EdgeKinds::kBitsPerSlot;
 constexpr int kAllEdges = 0b1110; // tab, notch and plain, by grid::EdgeKind
 
 // Calls visit(index) for each pattern in the set.
@@ -22,7 +21,6 @@ template <class Visit> void EachIndex(const std::uint64_t* set, std::size_t word
 
 Domains::Domains(const Model& model)
     : mModel(model), mWords(model.mWords),
-      mWith(static_cast<std::size_t>(grid::kSlotCount * kEdgeSets) * mWords),
       mMeeting(static_cast<std::size_t>(grid::kSlotCount * kEdgeSets) * mWords),
       mSets(static_cast<std::size_t>(model.Size()) * mWords),
       mShown(static_cast<std::size_t>(model.Size() * grid::kSlotCount)),
@@ -32,15 +30,9 @@ Domains::Domains(const Model& model)
     for (const Pattern pattern : model.mPatterns)
         mKindAt.push_back(model.TheKinds().KindOf(pattern));
     for (int slot = 0; slot < grid::kSlotCount; ++slot) {
-        for (int edge = 1; edge < 4; ++edge) {
-            // A demand that decides one slot only: the patterns with that edge there.
-            const std::uint64_t* fitting =
-                model.mFitting.data() +
-                (static_cast<std::size_t>(edge) << (kSlotBits * slot)) * mWords;
-            std::copy(fitting, fitting + mWords, mWith.data() + At(slot, edge));
-        }
         for (int edges = 0; edges < kEdgeSets; ++edges) {
-            std::uint64_t* meeting = mMeeting.data() + At(slot, edges);
+            std::uint64_t* meeting =
+                mMeeting.data() + static_cast<std::size_t>(slot * kEdgeSets + edges) * mWords;
             for (int edge = 1; edge < 4; ++edge) {
                 for (int across = 1; across < 4; ++across) {
                     if ((edges >> edge & 1) == 0 ||
@@ -67,16 +59,16 @@ bool Domains::Reset() {
     std::fill(mShown.begin(), mShown.end(), kAllEdges);
     for (int cell = 0; cell < mModel.Size(); ++cell) {
         std::uint64_t* set = Set(cell);
+        if (!Empty(cell)) {
+            std::fill_n(set, mWords, 0);
+            continue;
+        }
         std::uint64_t any = 0;
         const std::uint64_t* fitting = mModel.Fitting(cell);
         for (std::size_t word = 0; word < mWords; ++word) {
-            set[word] = Empty(cell)
-                            ? fitting[word] & mModel.mAvailable[word] & mModel.Unbarred(cell, word)
-                            : 0;
+            set[word] = fitting[word] & mModel.mAvailable[word] & mModel.Unbarred(cell, word);
             any |= set[word];
         }
-        if (!Empty(cell))
-            continue;
         if (any == 0)
             return false;
         mQueue.push_back(cell);

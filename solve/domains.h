@@ -42,17 +42,15 @@ private:
         return mSets.data() + static_cast<std::size_t>(cell) * mWords;
     }
     bool Empty(int cell) const noexcept { return mModel.Placed(cell) == 0; }
-    // Where the tables below keep a slot's entry for an edge kind or a set of them (bits 1 to 3).
-    std::size_t At(int slot, int edges) const noexcept {
-        return static_cast<std::size_t>(slot * kEdgeSets + edges) * mWords;
-    }
-    // The patterns with the edge kind at the slot.
+    // The patterns with the edge kind at the slot: those that meet the model's demand of that
+    // slot alone.
     const std::uint64_t* With(int slot, int edge) const noexcept {
-        return mWith.data() + At(slot, edge);
+        return mModel.mFitting.data() +
+               (static_cast<std::size_t>(edge) << (grid::EdgeKinds::kBitsPerSlot * slot)) * mWords;
     }
-    // The patterns that meet, at the slot, one of a set of edge kinds across.
+    // The patterns that meet, at the slot, one of a set of edge kinds across (bits 1 to 3).
     const std::uint64_t* Meeting(int slot, int edges) const noexcept {
-        return mMeeting.data() + At(slot, edges);
+        return mMeeting.data() + static_cast<std::size_t>(slot * kEdgeSets + edges) * mWords;
     }
     // Keeps in the cell's set only the patterns in `mask` (or, with `outside`, not in it), and
     // queues the cell when that changed it. False when nothing is left.
@@ -68,7 +66,6 @@ private:
 
     const Model& mModel;
     const std::size_t mWords;
-    std::vector<std::uint64_t> mWith;    // per slot and edge kind
     std::vector<std::uint64_t> mMeeting; // per slot and set of edge kinds across
     std::vector<int> mKindAt;            // per pattern, its kind
     std::vector<std::uint64_t> mSets;    // per cell; none on a placed cell
