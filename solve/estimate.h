@@ -44,12 +44,15 @@ struct Estimate {
 class EstimateSum {
 public:
     void AddExact(double count) noexcept { mValue += count, mKnown += count; }
-    void Add(const SampleMean& mean, double atLeast) noexcept {
+    // A branch's solutions from its probes, beside its nodes that they estimated.
+    void Add(const SampleMean& mean, double atLeast, double nodes) noexcept {
         mValue += std::fmax(mean.Mean(), atLeast);
         // A probe that scored anything reached a solution, so the branch has at least one.
         mKnown += std::fmax(atLeast, mean.Mean() > 0 ? 1 : 0);
         mVariance += mean.MeanVariance();
         mProbes += mean.Count();
+        if (mean.Mean() == 0)
+            mUnreached += nodes;
     }
     // An estimate made before, its variance told by the upper end of its interval.
     void Add(const Estimate& estimate) noexcept {
@@ -59,9 +62,12 @@ public:
         mVariance += spread * spread;
         mProbes += estimate.probes;
     }
+    // Where no probe reached a solution the probes tell no spread, yet the branches that they
+    // missed may hold some: no more than their nodes, each solution being the end of a path.
     Estimate Result() const noexcept {
         const double spread = kNormal95 * std::sqrt(mVariance);
-        return {mValue, std::fmax(mKnown, mValue - spread), mValue + spread, mProbes};
+        const double high = mValue + (mVariance > 0 ? spread : mUnreached);
+        return {mValue, std::fmax(mKnown, mValue - spread), high, mProbes};
     }
 
 private:
@@ -70,6 +76,7 @@ private:
     double mValue = 0;
     double mKnown = 0;
     double mVariance = 0;
+    double mUnreached = 0; // the nodes of branches where no probe reached a solution
     std::int64_t mProbes = 0;
 };
 

@@ -205,7 +205,8 @@ Estimate EstimateOf(Counting& counting, std::vector<Piece>& pieces,
         if (whole[at])
             sum.AddExact(static_cast<double>(counted[at]));
         else
-            sum.Add(pieces[at].solutions, static_cast<double>(counted[at]));
+            sum.Add(pieces[at].solutions, static_cast<double>(counted[at]),
+                    pieces[at].nodes.Mean());
     }
     return sum.Result();
 }
@@ -432,7 +433,7 @@ Ending EstimateSolutions(const Puzzle& puzzle, int jobs, std::int64_t probes, st
         [](const Counters&) {});
     EstimateSum sum;
     for (const Piece& piece : pieces)
-        sum.Add(piece.solutions, 0);
+        sum.Add(piece.solutions, 0, piece.nodes.Mean());
     estimate = sum.Result();
     return workers.Halted() ? workers.Cause() : Ending::Complete;
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -183,11 +184,38 @@ TEST(EstimateTest, LowEndIsWhatTheProbesAndTheCountShow) {
         for (const double probe : probes)
             mean.Add(probe);
         EstimateSum sum;
-        sum.Add(mean, counted);
+        sum.Add(mean, counted, 1000);
         const Estimate estimate = sum.Result();
         EXPECT_EQ(estimate.low, low) << "counted " << counted;
         EXPECT_EQ(estimate.value, std::max(mean.Mean(), counted));
     }
+}
+
+// Probes that never reach a solution say nothing of the spread: a puzzle with one solution that
+// they missed must not read "0 to 0". The high end then allows the missed branches' nodes.
+TEST(EstimateTest, HighEndAllowsTheNodesWhereNoProbeReachedASolution) {
+    SampleMean missed;
+    SampleMean reached;
+    for (const double probe : {0.0, 0.0, 0.0, 0.0})
+        missed.Add(probe);
+    for (const double probe : {0.0, 40.0, 0.0, 80.0})
+        reached.Add(probe);
+
+    EstimateSum alone;
+    alone.AddExact(6684);
+    alone.Add(missed, 0, 5000);
+    const Estimate bounded = alone.Result();
+    EXPECT_EQ(bounded.value, 6684);
+    EXPECT_EQ(bounded.low, 6684);
+    EXPECT_EQ(bounded.high, 6684 + 5000);
+
+    // Where some probes did reach solutions, their spread makes the interval as before.
+    EstimateSum beside;
+    beside.Add(missed, 0, 5000);
+    beside.Add(reached, 0, 700);
+    const Estimate spread = beside.Result();
+    EXPECT_EQ(spread.value, 30);
+    EXPECT_NEAR(spread.high, 30 + 1.959964 * std::sqrt(reached.MeanVariance()), 1e-9);
 }
 
 } // namespace
