@@ -100,7 +100,7 @@ SolutionCount Counting::Below() {
             continue;
         }
         Place(place.cell, place.pattern);
-        if (!mNarrowing || mDomains.Place(place.cell, place.pattern))
+        if (!mNarrowing || (mDomains.Place(place.cell, place.pattern) && mDomains.Matched()))
             solutions = AddCounts(solutions, Below());
         else
             ++mCounters.deadEnds;
@@ -169,7 +169,8 @@ std::vector<Branch> Counting::Children(const Branch& branch) {
 
 Ending Counting::CountBranch(const Branch& branch, SolutionCount& solutions) {
     Enter(branch);
-    const SolutionCount below = !mNarrowing || mDomains.Reset() ? Below() : 0;
+    const SolutionCount below =
+        !mNarrowing || (mDomains.Reset() && mDomains.Matched()) ? Below() : 0;
     Leave(branch);
     solutions = AddCounts(solutions, MultiplyCounts(below, static_cast<SolutionCount>(mWeight)));
     mCounters.solutions = mFound;

@@ -43,10 +43,11 @@ struct ProbeResult {
 // Counts solutions depth first, each pattern tried once: a cell that can hold one pattern first,
 // then a tile that is the last of its kind in each of its places or the cell that can hold the
 // fewest patterns, as NextPlaces chooses; looking for one solution, it chooses from what each
-// cell can hold kept arc consistent (Domains). On a board that turns onto itself, one tile is
-// searched on one cell of each orbit of the turns only. Then, for each turn, the solutions that it
-// leaves unchanged are counted by filling whole orbits of cells at once. The work comes in
-// branches, which can be counted apart and added.
+// cell can hold kept arc consistent (Domains), and turns back where the tiles left cannot each
+// have a cell of their own. On a board that turns onto itself, one tile is searched on one cell of
+// each orbit of the turns only. Then, for each turn, the solutions that it leaves unchanged are
+// counted by filling whole orbits of cells at once. The work comes in branches, which can be
+// counted apart and added.
 class Counting {
 public:
     Counting(const Board& board, const Kinds& kinds, BorderRule border, StopRule stop,

@@ -29,6 +29,12 @@ Domains::Domains(const Model& model)
       mPlaceCounts(static_cast<std::size_t>(model.TheKinds().Count())) {
     for (const Pattern pattern : model.mPatterns)
         mKindAt.push_back(model.TheKinds().KindOf(pattern));
+    mKindPatterns.resize(static_cast<std::size_t>(model.TheKinds().Count()));
+    for (std::size_t index = 0; index < mKindAt.size(); ++index)
+        mKindPatterns[static_cast<std::size_t>(mKindAt[index])].push_back(index);
+    mMatch.assign(static_cast<std::size_t>(model.Size()), -1);
+    mHolders.resize(mKindPatterns.size());
+    mVisited.assign(mKindPatterns.size(), 0);
     for (int slot = 0; slot < grid::kSlotCount; ++slot) {
         for (int edges = 0; edges < kEdgeSets; ++edges) {
             std::uint64_t* meeting =
@@ -251,6 +257,84 @@ void Domains::Places(int kind, std::vector<Model::Placement>& out) const {
                                                                       std::countr_zero(bits))]});
         }
     }
+}
+
+int Domains::PatternOfKind(int cell, int kind) const noexcept {
+    const std::uint64_t* set = Set(cell);
+    for (const std::size_t index : mKindPatterns[static_cast<std::size_t>(kind)]) {
+        if ((set[index / 64] >> (index % 64)) & 1)
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+// The last matching mostly still holds: a placed tile takes one cell and one tile away, and the
+// narrowed sets a few pairs. Only the cells that lost their tile look for another.
+bool Domains::Matched() {
+    for (std::vector<int>& holders : mHolders)
+        holders.clear();
+    for (int cell = 0; cell < mModel.Size(); ++cell) {
+        int& index = mMatch[static_cast<std::size_t>(cell)];
+        if (!Empty(cell) || index < 0)
+            continue;
+        const int kind = mKindAt[static_cast<std::size_t>(index)];
+        std::vector<int>& holders = mHolders[static_cast<std::size_t>(kind)];
+        if (std::ssize(holders) == mModel.TilesLeft(kind)) {
+            index = -1;
+            continue;
+        }
+        // The pattern matched may be gone while another of the kind, turned, is not.
+        if (!((Set(cell)[static_cast<std::size_t>(index) / 64] >> (index % 64)) & 1))
+            index = PatternOfKind(cell, kind);
+        if (index >= 0)
+            holders.push_back(cell);
+    }
+    for (int cell = 0; cell < mModel.Size(); ++cell) {
+        if (Empty(cell) && mMatch[static_cast<std::size_t>(cell)] < 0) {
+            ++mVisit;
+            mCellPatterns.clear();
+            if (!Augment(cell))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Domains::Augment(int cell) {
+    const std::uint64_t* set = Set(cell);
+    // The kinds that the cell can hold, each by one of its patterns: a free tile ends the search.
+    const std::size_t begin = mCellPatterns.size();
+    for (std::size_t word = 0; word < mWords; ++word) {
+        for (std::uint64_t bits = set[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t index = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const int kind = mKindAt[index];
+            std::vector<int>& holders = mHolders[static_cast<std::size_t>(kind)];
+            if (std::ssize(holders) < mModel.TilesLeft(kind)) {
+                mMatch[static_cast<std::size_t>(cell)] = static_cast<int>(index);
+                holders.push_back(cell);
+                return true;
+            }
+            if (mVisited[static_cast<std::size_t>(kind)] != mVisit) {
+                mVisited[static_cast<std::size_t>(kind)] = mVisit;
+                mCellPatterns.push_back(static_cast<int>(index));
+            }
+        }
+    }
+    // Every tile that the cell can take is matched, and can go to no other cell: where one of
+    // those cells finds another tile, this cell takes its place.
+    const std::size_t end = mCellPatterns.size();
+    for (std::size_t at = begin; at < end; ++at) {
+        const int index = mCellPatterns[at];
+        std::vector<int>& holders = mHolders[static_cast<std::size_t>(mKindAt[index])];
+        for (std::size_t holder = 0; holder < holders.size(); ++holder) {
+            if (Augment(holders[holder])) {
+                mMatch[static_cast<std::size_t>(cell)] = index;
+                holders[holder] = cell;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace kortiva::solve

@@ -14,7 +14,8 @@ namespace kortiva::solve {
 // model's own demands see only the placed neighbours; these sets also see two empty cells that
 // can no longer fit each other, and the cells beyond them, which spares the search most of its
 // dead ends on large boards. Placing a tile narrows the sets, and Restore undoes it, level by
-// level.
+// level. Beside them, a matching of the tiles left to the empty cells shows where the sets leave
+// some tile or cell without a partner.
 class Domains {
 public:
     explicit Domains(const Model& model);
@@ -26,6 +27,10 @@ public:
     // changes for Restore. False at a dead end; Restore undoes either.
     bool Place(int cell, Pattern pattern);
     void Restore() noexcept;
+    // Whether the tiles left can go to the empty cells, each cell to a tile that its set holds:
+    // a matching of cells to tiles, mended from the one found last. Two cells that only one tile
+    // can fill are a dead end that the sets, each looked at alone, do not show.
+    bool Matched();
 
     // As the model's FewestOptions, FewestPlaces, Options and Places, from the narrowed sets;
     // the cells are taken in board order, the first of equals chosen.
@@ -60,6 +65,10 @@ private:
     bool Fail() noexcept;
     // Puts the cell's set on the trail, once a level, before it changes.
     void Keep(int cell);
+    // One of the kind's patterns that the cell's set holds, or -1.
+    int PatternOfKind(int cell, int kind) const noexcept;
+    // Matches the cell to a tile, moving other cells to other tiles where need be.
+    bool Augment(int cell);
 
     static constexpr int kEdgeSets = 16;
     static constexpr std::size_t kMostWords = (Model::kMaxOptions + 63) / 64;
@@ -81,7 +90,13 @@ private:
     std::uint64_t mLevel = 0;           // a new number for each level entered; 0 before any
     std::vector<int> mQueue;
     std::vector<std::uint8_t> mQueued;
-    mutable std::vector<int> mPlaceCounts; // per kind, while FewestPlaces counts
+    mutable std::vector<int> mPlaceCounts;               // per kind, while FewestPlaces counts
+    std::vector<std::vector<std::size_t>> mKindPatterns; // per kind, its patterns' indices
+    std::vector<int> mMatch; // per cell, the pattern of the tile matched to it, or -1
+    std::vector<std::vector<int>> mHolders; // per kind, the empty cells matched to its tiles
+    std::vector<std::uint64_t> mVisited;    // per kind, the last augmenting search through it
+    std::uint64_t mVisit = 0;
+    std::vector<int> mCellPatterns; // one pattern of each kind first met on the augmenting search
 };
 
 } // namespace kortiva::solve

@@ -153,5 +153,103 @@ TEST(DomainsTest, FewestPlacesAgreeWithTheListedPlaces) {
     EXPECT_GT(chosen, 0);
 }
 
+// Whether each empty cell can have a tile of its own, of a kind that its set holds: tried the
+// plain way, every tile a slot of its own and a new augmenting search from each cell.
+bool EveryCellCanHaveATile(const Model& model, const Domains& domains) {
+    std::vector<int> slotKind;
+    for (int kind = 0; kind < model.TheKinds().Count(); ++kind)
+        slotKind.insert(slotKind.end(), static_cast<std::size_t>(model.TilesLeft(kind)), kind);
+    std::vector<std::vector<int>> slotsOf(static_cast<std::size_t>(model.Size()));
+    for (int cell = 0; cell < model.Size(); ++cell) {
+        for (const Pattern pattern : OptionsOf(domains, cell)) {
+            for (std::size_t slot = 0; slot < slotKind.size(); ++slot) {
+                if (slotKind[slot] == model.TheKinds().KindOf(pattern))
+                    slotsOf[static_cast<std::size_t>(cell)].push_back(static_cast<int>(slot));
+            }
+        }
+    }
+    std::vector<int> cellOf(slotKind.size(), -1);
+    std::vector<char> tried;
+    const auto take = [&](auto& self, int cell) -> bool {
+        for (const int slot : slotsOf[static_cast<std::size_t>(cell)]) {
+            if (tried[static_cast<std::size_t>(slot)])
+                continue;
+            tried[static_cast<std::size_t>(slot)] = 1;
+            int& holder = cellOf[static_cast<std::size_t>(slot)];
+            if (holder < 0 || self(self, holder)) {
+                holder = cell;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int cell = 0; cell < model.Size(); ++cell) {
+        tried.assign(slotKind.size(), 0);
+        if (model.Placed(cell) == 0 && !take(take, cell))
+            return false;
+    }
+    return true;
+}
+
+// Random walks down and up the search of side-4 sets: at each step the matching that Matched
+// mends from the last one says what a matching found afresh says, and never that a step which
+// some solution shares is a dead end.
+TEST(DomainsTest, MatchedSaysWhetherEveryCellCanHaveATile) {
+    const Board board = Board::Hexagon(4);
+    int deadEnds = 0;
+    int steps = 0;
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        Random random(seed);
+        const std::vector<Pattern> set = RandomFitting(board, 1.0 / 3, random);
+        const Kinds kinds(TilesOf(set));
+        Model model(board, kinds, BorderRule::Plain);
+        Domains domains(model);
+        ASSERT_TRUE(domains.Reset());
+        std::vector<int> placed;
+        for (int move = 0; move < 400; ++move) {
+            std::vector<int> empty;
+            for (int cell = 0; cell < board.Size(); ++cell) {
+                if (model.Placed(cell) == 0 && !OptionsOf(domains, cell).empty())
+                    empty.push_back(cell);
+            }
+            // Down most of the time, the set's own tile now and then; up at dead ends.
+            const bool down = !empty.empty() && (placed.empty() || random.Below(4) != 0);
+            if (!down) {
+                if (placed.empty())
+                    break;
+                domains.Restore();
+                model.TakeOut(placed.back());
+                placed.pop_back();
+                continue;
+            }
+            const int cell = empty[random.Below(empty.size())];
+            const std::vector<Pattern> options = OptionsOf(domains, cell);
+            const Pattern own = set[static_cast<std::size_t>(cell)];
+            const bool keepOwn = Agrees(model, set) &&
+                                 std::ranges::find(options, own) != options.end() &&
+                                 random.Below(2) == 0;
+            const Pattern pattern = keepOwn ? own : options[random.Below(options.size())];
+            model.Place(cell, pattern);
+            placed.push_back(cell);
+            if (!domains.Place(cell, pattern)) {
+                domains.Restore();
+                model.TakeOut(cell);
+                placed.pop_back();
+                continue;
+            }
+            const std::string step =
+                "seed " + std::to_string(seed) + ", move " + std::to_string(move);
+            const bool matched = domains.Matched();
+            EXPECT_EQ(matched, EveryCellCanHaveATile(model, domains)) << step;
+            EXPECT_TRUE(matched || !Agrees(model, set)) << step;
+            deadEnds += !matched;
+            ++steps;
+        }
+    }
+    // The walks met dead ends that only the matching shows, and steps that it let through.
+    EXPECT_GT(deadEnds, 0);
+    EXPECT_GT(steps - deadEnds, 0);
+}
+
 } // namespace
 } // namespace kortiva::solve
