@@ -29,12 +29,9 @@ Domains::Domains(const Model& model)
       mPlaceCounts(static_cast<std::size_t>(model.TheKinds().Count())) {
     for (const Pattern pattern : model.mPatterns)
         mKindAt.push_back(model.TheKinds().KindOf(pattern));
-    mKindPatterns.resize(static_cast<std::size_t>(model.TheKinds().Count()));
-    for (std::size_t index = 0; index < mKindAt.size(); ++index)
-        mKindPatterns[static_cast<std::size_t>(mKindAt[index])].push_back(index);
     mMatch.assign(static_cast<std::size_t>(model.Size()), -1);
-    mHolders.resize(mKindPatterns.size());
-    mVisited.assign(mKindPatterns.size(), 0);
+    mHolders.resize(static_cast<std::size_t>(model.TheKinds().Count()));
+    mVisited.assign(mHolders.size(), 0);
     for (int slot = 0; slot < grid::kSlotCount; ++slot) {
         for (int edges = 0; edges < kEdgeSets; ++edges) {
             std::uint64_t* meeting =
@@ -261,9 +258,10 @@ void Domains::Places(int kind, std::vector<Model::Placement>& out) const {
 
 int Domains::PatternOfKind(int cell, int kind) const noexcept {
     const std::uint64_t* set = Set(cell);
-    for (const std::size_t index : mKindPatterns[static_cast<std::size_t>(kind)]) {
-        if ((set[index / 64] >> (index % 64)) & 1)
-            return static_cast<int>(index);
+    const std::uint64_t* ofKind = mModel.mOfKind.data() + static_cast<std::size_t>(kind) * mWords;
+    for (std::size_t word = 0; word < mWords; ++word) {
+        if (const std::uint64_t bits = set[word] & ofKind[word]; bits != 0)
+            return static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
     }
     return -1;
 }

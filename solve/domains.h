@@ -90,9 +90,8 @@ private:
     std::uint64_t mLevel = 0;           // a new number for each level entered; 0 before any
     std::vector<int> mQueue;
     std::vector<std::uint8_t> mQueued;
-    mutable std::vector<int> mPlaceCounts;               // per kind, while FewestPlaces counts
-    std::vector<std::vector<std::size_t>> mKindPatterns; // per kind, its patterns' indices
-    std::vector<int> mMatch; // per cell, the pattern of the tile matched to it, or -1
+    mutable std::vector<int> mPlaceCounts; // per kind, while FewestPlaces counts
+    std::vector<int> mMatch;               // per cell, the pattern of the tile matched to it, or -1
     std::vector<std::vector<int>> mHolders; // per kind, the empty cells matched to its tiles
     std::vector<std::uint64_t> mVisited;    // per kind, the last augmenting search through it
     std::uint64_t mVisit = 0;
