@@ -92,7 +92,8 @@ SolutionCount Counting::Below() {
         return 0;
     const std::size_t end = mPlaces.size();
     SolutionCount solutions = 0;
-    for (std::size_t at = begin; at < end && !ShouldStop(); ++at) {
+    std::size_t at = begin;
+    for (; at < end && !ShouldStop() && !Spent(); ++at) {
         const Model::Placement place = mPlaces[at];
         // The narrowed sets hold no placement that leaves a neighbour nothing.
         if (!mNarrowing && !mModel.LeavesRoom(place.cell, place.pattern)) {
@@ -100,13 +101,26 @@ SolutionCount Counting::Below() {
             continue;
         }
         Place(place.cell, place.pattern);
+        mPath.push_back(place);
         if (!mNarrowing || (mDomains.Place(place.cell, place.pattern) && mDomains.Matched()))
             solutions = AddCounts(solutions, Below());
         else
             ++mCounters.deadEnds;
+        mPath.pop_back();
         if (mNarrowing)
             mDomains.Restore();
         mModel.TakeOut(place.cell);
+        // What the search left below this placement, the levels below have given.
+        if (Spent()) {
+            ++at;
+            break;
+        }
+    }
+    for (; Spent() && at < end; ++at) {
+        mAllowance->rest.push_back(*mWithin);
+        std::vector<Model::Placement>& placed = mAllowance->rest.back().placed;
+        placed.insert(placed.end(), mPath.begin(), mPath.end());
+        placed.push_back(mPlaces[at]);
     }
     mPlaces.resize(begin);
     return solutions;
@@ -276,9 +290,15 @@ Ending Counting::Count(std::int64_t limit, Tally& tally) {
     return Ending::Complete;
 }
 
-Ending Counting::Find(const SolutionTest& wanted, std::vector<Pattern>& found,
-                      const Branch* within) {
+Ending Counting::Find(const SolutionTest& wanted, std::vector<Pattern>& found, const Branch* within,
+                      Allowance* allowance) {
     found.clear();
+    mAllowance = allowance;
+    mWithin = within;
+    if (allowance) {
+        allowance->rest.clear();
+        mAllowanceEnd = mCounters.placements + allowance->placements;
+    }
     mWanted = &wanted;
     mWantedFound = &found;
     mNarrowing = true;
@@ -293,6 +313,7 @@ Ending Counting::Find(const SolutionTest& wanted, std::vector<Pattern>& found,
     mWanted = nullptr;
     mWantedFound = nullptr;
     mNarrowing = false;
+    mAllowance = nullptr;
     if (!found.empty())
         return Ending::Limit;
     return mStopped ? mWatch.Cause() : Ending::Complete;

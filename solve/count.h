@@ -57,13 +57,21 @@ public:
     // then, and when stopped, `tally.solutions` is a lower bound and `tally.unturned` empty.
     Ending Count(std::int64_t limit, Tally& tally);
 
+    using SolutionTest = std::function<bool(const std::vector<Pattern>& solution)>;
+    // How far a search within a branch may go: once it has placed so many tiles, it stops and
+    // gives the branches that it has not looked in, in the search's order; none when it looked
+    // through its whole branch.
+    struct Allowance {
+        std::int64_t placements = 0;
+        std::vector<Branch> rest;
+    };
     // Looks for a solution that `wanted` takes, within the branch or in the whole search, and
     // gives the first one in `found`: Ending::Limit when there is one, Ending::Complete when
-    // there is none. Where the board turns onto itself the whole search sees at least one
-    // solution of each set that the turns carry onto each other.
-    using SolutionTest = std::function<bool(const std::vector<Pattern>& solution)>;
+    // there is none (with an allowance, none as far as it looked). Where the board turns onto
+    // itself the whole search sees at least one solution of each set that the turns carry onto
+    // each other. An allowance needs a branch.
     Ending Find(const SolutionTest& wanted, std::vector<Pattern>& found,
-                const Branch* within = nullptr);
+                const Branch* within = nullptr, Allowance* allowance = nullptr);
 
     // The branches that the count starts from: the whole search, or on a board that turns onto
     // itself, a lone tile on the first cell of each orbit in each way that it can stand there.
@@ -98,6 +106,8 @@ private:
     SolutionCount Unturned(const BoardTurn& turn, const std::vector<std::vector<int>>& orbits,
                            std::size_t next);
     bool ShouldStop();
+    // Whether the search has placed as many tiles as its allowance lets it.
+    bool Spent() const noexcept { return mAllowance && mCounters.placements >= mAllowanceEnd; }
     // Adds the patterns that the cell can hold to the places to try.
     void Collect(int cell);
     void Place(int cell, Pattern pattern);
@@ -116,6 +126,10 @@ private:
     SolutionCount mFound = 0;
     int mWeight = 1; // the solutions that each one found stands for
     bool mStopped = false;
+    Allowance* mAllowance = nullptr;
+    std::int64_t mAllowanceEnd = 0;
+    const Branch* mWithin = nullptr;
+    std::vector<Model::Placement> mPath; // placed below the branch, on the way to here
     const SolutionTest* mWanted = nullptr;
     std::vector<Pattern>* mWantedFound = nullptr;
     std::vector<Model::Placement> mPlaces; // to try, a range for each level of the search

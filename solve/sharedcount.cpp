@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -25,6 +26,9 @@ constexpr std::size_t kBranchesPerShare = 64;
 // The cut is drawn from these numbers on every machine, so that every part finds the same one.
 constexpr std::uint64_t kCutSeed = 1;
 constexpr auto kLookEvery = std::chrono::milliseconds(50);
+// The placements that a search for any solution first allows each branch: about 20 ms of work
+// on side 8.
+constexpr std::int64_t kFirstAllowance = 20000;
 // After a stop, the probes that estimate the branches left take a tenth of the time counted, and
 // no more than this.
 constexpr auto kMostToEstimate = std::chrono::milliseconds(500);
@@ -345,7 +349,7 @@ SharedFind::SharedFind(const Puzzle& puzzle, int jobs) : mPuzzle(puzzle), mJobs(
         mBranches.push_back(std::move(piece.branch));
 }
 
-Ending SharedFind::Each(const Look& look, Which which, const StopRule& stop, Counters& figures,
+Ending SharedFind::Each(const Look& look, const StopRule& stop, Counters& figures,
                         std::size_t& endedAt) {
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
@@ -374,7 +378,7 @@ Ending SharedFind::Each(const Look& look, Which which, const StopRule& stop, Cou
                     if (at < endedAt) {
                         endedAt = at;
                         for (std::size_t other = 0; other < lookingIn.size(); ++other) {
-                            if (which == Which::Any || lookingIn[other] > at)
+                            if (lookingIn[other] > at)
                                 workers.Halt(other);
                         }
                     }
@@ -397,14 +401,58 @@ Ending SharedFind::Each(const Look& look, Which which, const StopRule& stop, Cou
 
 Ending SharedFind::Find(const Counting::SolutionTest& wanted, const StopRule& stop,
                         std::vector<Pattern>& found, Counters& figures) {
-    std::vector<std::vector<Pattern>> foundIn(mBranches.size());
-    std::size_t endedAt = 0;
-    const Ending ending =
-        Each([&](Counting& counting, const Branch& branch,
-                 std::size_t at) { return counting.Find(wanted, foundIn[at], &branch); },
-             Which::Any, stop, figures, endedAt);
-    found = ending == Ending::Limit ? std::move(foundIn[endedAt]) : std::vector<Pattern>{};
-    return ending;
+    struct Queued {
+        Branch branch;
+        std::int64_t placements; // its allowance
+    };
+    std::deque<Queued> queue;
+    for (const Branch& branch : mBranches)
+        queue.push_back({branch, kFirstAllowance});
+    std::mutex mutex;
+    std::condition_variable changed;
+    int looking = 0; // threads in a branch, which may queue what they leave
+    Ending ending = Ending::Complete;
+    found.clear();
+    std::vector<Counters> counters(static_cast<std::size_t>(mJobs));
+    Workers workers(mJobs, stop);
+    workers.Run(
+        [&](int worker, StopRule rule) {
+            Counting counting(mPuzzle.board, mPuzzle.kinds, mPuzzle.border, std::move(rule),
+                              mPuzzle.fixed, mPuzzle.barred);
+            std::unique_lock lock(mutex);
+            for (;;) {
+                changed.wait(lock, [&] {
+                    return ending != Ending::Complete || !queue.empty() || looking == 0;
+                });
+                if (ending != Ending::Complete || queue.empty())
+                    break;
+                Queued next = std::move(queue.front());
+                queue.pop_front();
+                ++looking;
+                lock.unlock();
+                Counting::Allowance allowance{next.placements, {}};
+                std::vector<Pattern> mine;
+                const Ending looked = counting.Find(wanted, mine, &next.branch, &allowance);
+                lock.lock();
+                --looking;
+                if (looked != Ending::Complete && ending == Ending::Complete) {
+                    ending = looked;
+                    if (looked == Ending::Limit) {
+                        found = std::move(mine);
+                        for (std::size_t other = 0; other < counters.size(); ++other)
+                            workers.Halt(other);
+                    }
+                }
+                for (Branch& rest : allowance.rest)
+                    queue.push_back({std::move(rest), 2 * next.placements});
+                changed.notify_all();
+            }
+            counters[static_cast<std::size_t>(worker)] = counting.Figures();
+        },
+        [](const Counters&) {});
+    for (const Counters& more : counters)
+        figures.Add(more);
+    return Stopped(ending) && workers.Halted() ? workers.Cause() : ending;
 }
 
 Ending EstimateSolutions(const Puzzle& puzzle, int jobs, std::int64_t probes, std::uint64_t seed,

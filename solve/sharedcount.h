@@ -59,22 +59,21 @@ public:
 
     std::size_t Branches() const noexcept { return mBranches.size(); }
 
-    // What the other threads do once a branch ends the search: go on in the branches before it,
-    // so that every run ends at the same branch (First), or stop (Any).
-    enum class Which { First, Any };
-
     // Searches a branch (the `at`-th in the cut's order) with the thread's own search:
     // Ending::Limit when what it found there ends the search, Ending::Complete to go on, or
     // where its stop rule stopped it.
     using Look = std::function<Ending(Counting& counting, const Branch& branch, std::size_t at)>;
     // Each thread takes the next branch in the cut's order until one ends the search: then
-    // Ending::Limit, and `endedAt` gives the first branch that did. Ending::Complete when every
-    // branch was looked in to its end.
-    Ending Each(const Look& look, Which which, const StopRule& stop, Counters& figures,
-                std::size_t& endedAt);
+    // Ending::Limit, and `endedAt` gives the first branch that did, as the threads go on only
+    // in the branches before it. So every run ends at the same branch. Ending::Complete when
+    // every branch was looked in to its end.
+    Ending Each(const Look& look, const StopRule& stop, Counters& figures, std::size_t& endedAt);
 
     // A solution that `wanted` takes, the first that any thread finds, or none; `wanted` may be
-    // called from several threads at once.
+    // called from several threads at once. The threads take turns with the branches, each for
+    // an allowance of placements, and queue what a branch's allowance leaves with twice as
+    // much: a solution in a late branch does not wait for early ones that hold none, and no
+    // branch is looked in twice.
     Ending Find(const Counting::SolutionTest& wanted, const StopRule& stop,
                 std::vector<Pattern>& found, Counters& figures);
 

@@ -113,7 +113,7 @@ Ending CheckUnique(const Puzzle& puzzle, const StopRule& stop, Uniqueness& answe
                 },
                 two.second, &branch);
         },
-        SharedFind::Which::First, stop, figures, endedAt);
+        stop, figures, endedAt);
     Answer(turns, found, answer);
     if (!answer.second.empty())
         TurnClosest(turns, answer.first, answer.second);

@@ -6,6 +6,7 @@
 #include "solve/kinds.h"
 #include "solve/model.h"
 #include "solve/number.h"
+#include "solve/search.h"
 #include "solve/sharedcount.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -86,6 +88,41 @@ INSTANTIATE_TEST_SUITE_P(Boards, SharedCountTest, ::testing::Values(
     ShareCase{"BarredPlainCentre",  3, 0, 0.8,     2, BorderRule::Plain, false, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// A search stopped by its allowance leaves the rest of its branch as branches of their own:
+// looked through in turn, with allowances so small that they are cut again and again, they
+// meet every solution of the listing once.
+TEST(FindTest, AllowancesLeaveTheRestOfTheSearchOnce) {
+    const Board board = Board::Hexagon(3);
+    Random random(1);
+    const std::vector<Pattern> set = RandomFitting(board, 1.0 / 3, random);
+    const Kinds kinds(TilesOf(set));
+    std::vector<std::vector<Pattern>> listed;
+    Search(board, kinds, BorderRule::Plain, {}).EachSolution([&](const std::vector<Pattern>& one) {
+        listed.push_back(one);
+        return true;
+    });
+    ASSERT_GT(listed.size(), 1U);
+    Counting counting(board, kinds, BorderRule::Plain, {});
+    std::vector<std::vector<Pattern>> met;
+    const Counting::SolutionTest none = [&](const std::vector<Pattern>& solution) {
+        met.push_back(solution);
+        return false;
+    };
+    std::deque<Branch> queue(1);
+    std::size_t searches = 0;
+    for (; !queue.empty(); queue.pop_front(), ++searches) {
+        Counting::Allowance allowance{40, {}};
+        std::vector<Pattern> found;
+        ASSERT_EQ(counting.Find(none, found, &queue.front(), &allowance), Ending::Complete);
+        for (Branch& rest : allowance.rest)
+            queue.push_back(std::move(rest));
+    }
+    EXPECT_GT(searches, listed.size()) << "the allowance cut the search too seldom to tell";
+    std::sort(listed.begin(), listed.end());
+    std::sort(met.begin(), met.end());
+    EXPECT_EQ(met, listed);
+}
 
 // The count's choice of a tile that is the last of its kind agrees with the listing of its places
 // as the board fills, where one tile is barred from its cell: at the end that tile, with only
