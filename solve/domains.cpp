@@ -27,8 +27,15 @@ Domains::Domains(const Model& model)
       mKeptAt(static_cast<std::size_t>(model.Size())),
       mQueued(static_cast<std::size_t>(model.Size())),
       mPlaceCounts(static_cast<std::size_t>(model.TheKinds().Count())) {
-    for (const Pattern pattern : model.mPatterns)
-        mKindAt.push_back(model.TheKinds().KindOf(pattern));
+    mKindWords.resize(static_cast<std::size_t>(model.TheKinds().Count()));
+    for (const Pattern pattern : model.mPatterns) {
+        const int kind = model.TheKinds().KindOf(pattern);
+        std::vector<std::size_t>& words = mKindWords[static_cast<std::size_t>(kind)];
+        const std::size_t word = mKindAt.size() / 64;
+        if (words.empty() || words.back() != word)
+            words.push_back(word);
+        mKindAt.push_back(kind);
+    }
     mMatch.assign(static_cast<std::size_t>(model.Size()), -1);
     mHolders.resize(static_cast<std::size_t>(model.TheKinds().Count()));
     mVisited.assign(mHolders.size(), 0);
@@ -121,10 +128,11 @@ bool Domains::Place(int cell, Pattern pattern) {
         const std::uint64_t* ofKind =
             mModel.mOfKind.data() + static_cast<std::size_t>(kind) * mWords;
         // Placed cells hold no pattern, so only the empty cells with one of the kind's change.
+        const std::vector<std::size_t>& words = mKindWords[static_cast<std::size_t>(kind)];
         for (int other = 0; other < mModel.Size(); ++other) {
             const std::uint64_t* set = Set(other);
             std::uint64_t holds = 0;
-            for (std::size_t word = 0; word < mWords; ++word)
+            for (const std::size_t word : words)
                 holds |= set[word] & ofKind[word];
             if (holds != 0 && !Narrow(other, ofKind, true))
                 return Fail();
@@ -259,7 +267,7 @@ void Domains::Places(int kind, std::vector<Model::Placement>& out) const {
 int Domains::PatternOfKind(int cell, int kind) const noexcept {
     const std::uint64_t* set = Set(cell);
     const std::uint64_t* ofKind = mModel.mOfKind.data() + static_cast<std::size_t>(kind) * mWords;
-    for (std::size_t word = 0; word < mWords; ++word) {
+    for (const std::size_t word : mKindWords[static_cast<std::size_t>(kind)]) {
         if (const std::uint64_t bits = set[word] & ofKind[word]; bits != 0)
             return static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
     }

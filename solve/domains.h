@@ -77,7 +77,9 @@ private:
     const std::size_t mWords;
     std::vector<std::uint64_t> mMeeting; // per slot and set of edge kinds across
     std::vector<int> mKindAt;            // per pattern, its kind
-    std::vector<std::uint64_t> mSets;    // per cell; none on a placed cell
+    // Per kind, the words of a set that hold its patterns: six at most, of a dozen on side 8.
+    std::vector<std::vector<std::size_t>> mKindWords;
+    std::vector<std::uint64_t> mSets; // per cell; none on a placed cell
     // Per cell and slot, the edge kinds that its set showed there when the neighbour across was
     // last narrowed to meet them: a neighbour needs narrowing again only when they change.
     std::vector<std::uint8_t> mShown;
