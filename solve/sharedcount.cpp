@@ -26,8 +26,9 @@ constexpr std::size_t kBranchesPerShare = 64;
 // The cut is drawn from these numbers on every machine, so that every part finds the same one.
 constexpr std::uint64_t kCutSeed = 1;
 constexpr auto kLookEvery = std::chrono::milliseconds(50);
-// The placements that a search for any solution first allows each branch: about 20 ms of work
-// on side 8.
+// The placements that a search for any solution first allows each branch: some tens of
+// milliseconds on side 8. 5,000 and 80,000, or four times as many for what a branch leaves, made
+// the side-8 puzzles about as fast.
 constexpr std::int64_t kFirstAllowance = 20000;
 // After a stop, the probes that estimate the branches left take a tenth of the time counted, and
 // no more than this.
