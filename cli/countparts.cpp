@@ -76,8 +76,12 @@ CountResult PartFrom(const Json& object, const Where& where) {
     if (estimate.is_object() && estimate.contains("value") && estimate["value"].is_number() &&
         estimate.contains("low") && estimate["low"].is_number() && estimate.contains("high") &&
         estimate["high"].is_number())
-        part.estimate = solve::Estimate{estimate["value"], estimate["low"], estimate["high"],
-                                        estimate.value("probes", std::int64_t{0})};
+        part.estimate =
+            solve::Estimate{estimate["value"], estimate["low"], estimate["high"],
+                            estimate.value("probes", std::int64_t{0}),
+                            estimate.contains("unreached") && estimate["unreached"].is_number()
+                                ? estimate["unreached"].get<double>()
+                                : 0.0};
     return part;
 }
 

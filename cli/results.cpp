@@ -180,7 +180,8 @@ void ResultWriter::Write(const CountResult& result) {
         object["estimate"] = {{"value", result.estimate->value},
                               {"low", result.estimate->low},
                               {"high", result.estimate->high},
-                              {"probes", result.estimate->probes}};
+                              {"probes", result.estimate->probes},
+                              {"unreached", result.estimate->unreached}};
     object["part"] = result.part > 0 ? Json(result.part) : Json(nullptr);
     object["parts"] = result.parts;
     object["key"] = result.key;

@@ -37,6 +37,9 @@ struct Estimate {
     double low = 0;
     double high = 0;
     std::int64_t probes = 0;
+    // Where no probe reached a solution: the nodes of the branches not counted, which the high
+    // end allows for in place of a spread. 0 otherwise.
+    double unreached = 0;
 };
 
 // The sum of estimates made apart, with the variance of each, and what is known for certain: a
@@ -54,20 +57,24 @@ public:
         if (mean.Mean() == 0)
             mUnreached += nodes;
     }
-    // An estimate made before, its variance told by the upper end of its interval.
+    // An estimate made before, its variance told by the upper end of its interval, or the nodes
+    // that its probes missed, which add up as they are.
     void Add(const Estimate& estimate) noexcept {
-        const double spread = (estimate.high - estimate.value) / kNormal95;
+        const double spread =
+            estimate.unreached > 0 ? 0 : (estimate.high - estimate.value) / kNormal95;
         mValue += estimate.value;
         mKnown += estimate.low;
         mVariance += spread * spread;
+        mUnreached += estimate.unreached;
         mProbes += estimate.probes;
     }
     // Where no probe reached a solution the probes tell no spread, yet the branches that they
     // missed may hold some: no more than their nodes, each solution being the end of a path.
     Estimate Result() const noexcept {
         const double spread = kNormal95 * std::sqrt(mVariance);
-        const double high = mValue + (mVariance > 0 ? spread : mUnreached);
-        return {mValue, std::fmax(mKnown, mValue - spread), high, mProbes};
+        const double unreached = mVariance > 0 ? 0 : mUnreached;
+        return {mValue, std::fmax(mKnown, mValue - spread), mValue + spread + unreached, mProbes,
+                unreached};
     }
 
 private:

@@ -253,6 +253,14 @@ TEST(EstimateTest, HighEndAllowsTheNodesWhereNoProbeReachedASolution) {
     const Estimate spread = beside.Result();
     EXPECT_EQ(spread.value, 30);
     EXPECT_NEAR(spread.high, 30 + 1.959964 * std::sqrt(reached.MeanVariance()), 1e-9);
+
+    // Parts added later add the nodes that their probes missed as they are, not as spreads.
+    EstimateSum parts;
+    parts.Add(bounded);
+    parts.Add(bounded);
+    const Estimate added = parts.Result();
+    EXPECT_EQ(added.high, 2 * (6684 + 5000));
+    EXPECT_EQ(added.unreached, 2 * 5000);
 }
 
 } // namespace

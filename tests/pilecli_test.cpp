@@ -419,6 +419,11 @@ const char* const kBigPart = R"({"type":"count","schema":1,"file":{"text":"big.t
                              R"("solutions":"18446744073709551615","exact":true,"board_turns":1,)"
                              R"("key":"0123456789abcdef","unturned":[],"parts":2,"part":)";
 const char* const kBigPartEnd = "}\n";
+// A part stopped where no probe reached a solution: its high end allows for the nodes missed.
+const char* const kStoppedPart =
+    R"({"type":"count","schema":1,"file":{"text":"big.txt"},"cells":37,"solutions":6684,)"
+    R"("exact":false,"board_turns":1,"key":"0123456789abcdef","unturned":[],"parts":2,)"
+    R"("estimate":{"value":6684,"low":6684,"high":11684,"probes":4,"unreached":5000},"part":)";
 
 const char* const kStar = "1,0,---F--\n3,0,---F--\n0,1,---F--\n2,1,---F--\n4,1,MMMMMM\n"
                           "1,2,---F--\n3,2,---F--\n";
@@ -502,6 +507,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, SolveCommandTest, ::testing::Values(
     CommandCase{"AddMissingPart",   {"solve", "--count", "--add", "-"}, 0,
         "big.txt: at least 18446744073709551615 solutions; part 2 of 2 is missing\n", "",
         nullptr, std::string(kBigPart) + "1" + kBigPartEnd},
+    // The nodes that two stopped parts missed add up as they are, not as two spreads would.
+    CommandCase{"AddStoppedParts",  {"solve", "--count", "--add", "-"}, 0,
+        "big.txt: at least 13368 solutions, about 13368 (95% interval 13368 to 23368); parts 1 "
+        "and 2 of 2 were stopped before its count was done\n", "", nullptr,
+        std::string(kStoppedPart) + "1" + kBigPartEnd + kStoppedPart + "2" + kBigPartEnd},
     CommandCase{"AddAnotherCount",  {"solve", "--count", "--add", "-"}, 2, "",
         "<stdin>:2: a part of another count", nullptr,
         std::string(kBigPart) + "1" + kBigPartEnd + R"({"type":"count","schema":1,"file":null,)"
