@@ -60,12 +60,12 @@ public:
     // An estimate made before, its variance told by the upper end of its interval, or the nodes
     // that its probes missed, which add up as they are.
     void Add(const Estimate& estimate) noexcept {
-        const double spread =
-            estimate.unreached > 0 ? 0 : (estimate.high - estimate.value) / kNormal95;
+        const bool missed = estimate.unreached > 0;
+        const double spread = missed ? 0 : (estimate.high - estimate.value) / kNormal95;
         mValue += estimate.value;
         mKnown += estimate.low;
         mVariance += spread * spread;
-        mUnreached += estimate.unreached;
+        mUnreached += missed ? estimate.unreached : 0;
         mProbes += estimate.probes;
     }
     // Where no probe reached a solution the probes tell no spread, yet the branches that they
