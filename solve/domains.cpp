@@ -125,8 +125,7 @@ bool Domains::Place(int cell, Pattern pattern) {
     std::fill_n(Set(cell), mWords, 0);
     const int kind = mModel.TheKinds().KindOf(pattern);
     if (mModel.TilesLeft(kind) == 0) {
-        const std::uint64_t* ofKind =
-            mModel.mOfKind.data() + static_cast<std::size_t>(kind) * mWords;
+        const std::uint64_t* ofKind = OfKind(kind);
         // Placed cells hold no pattern, so only the empty cells with one of the kind's change.
         const std::vector<std::size_t>& words = mKindWords[static_cast<std::size_t>(kind)];
         for (int other = 0; other < mModel.Size(); ++other) {
@@ -253,10 +252,10 @@ void Domains::Options(int cell, std::vector<Model::Placement>& out) const {
 }
 
 void Domains::Places(int kind, std::vector<Model::Placement>& out) const {
-    const std::uint64_t* ofKind = mModel.mOfKind.data() + static_cast<std::size_t>(kind) * mWords;
+    const std::uint64_t* ofKind = OfKind(kind);
     for (int cell = 0; cell < mModel.Size(); ++cell) {
         const std::uint64_t* set = Set(cell);
-        for (std::size_t word = 0; word < mWords; ++word) {
+        for (const std::size_t word : mKindWords[static_cast<std::size_t>(kind)]) {
             for (std::uint64_t bits = set[word] & ofKind[word]; bits != 0; bits &= bits - 1)
                 out.push_back({cell, mModel.mPatterns[word * 64 + static_cast<std::size_t>(
                                                                       std::countr_zero(bits))]});
@@ -266,7 +265,7 @@ void Domains::Places(int kind, std::vector<Model::Placement>& out) const {
 
 int Domains::PatternOfKind(int cell, int kind) const noexcept {
     const std::uint64_t* set = Set(cell);
-    const std::uint64_t* ofKind = mModel.mOfKind.data() + static_cast<std::size_t>(kind) * mWords;
+    const std::uint64_t* ofKind = OfKind(kind);
     for (const std::size_t word : mKindWords[static_cast<std::size_t>(kind)]) {
         if (const std::uint64_t bits = set[word] & ofKind[word]; bits != 0)
             return static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));

@@ -47,6 +47,10 @@ private:
         return mSets.data() + static_cast<std::size_t>(cell) * mWords;
     }
     bool Empty(int cell) const noexcept { return mModel.Placed(cell) == 0; }
+    // The kind's patterns, as a set.
+    const std::uint64_t* OfKind(int kind) const noexcept {
+        return mModel.mOfKind.data() + static_cast<std::size_t>(kind) * mWords;
+    }
     // The patterns with the edge kind at the slot: those that meet the model's demand of that
     // slot alone.
     const std::uint64_t* With(int slot, int edge) const noexcept {
